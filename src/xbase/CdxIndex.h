@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xbase {
+
+// One key of a tag with the record it points to. Keys are the raw bytes of the field as stored
+// in the table (OEM code page), exactly KeyLength() bytes, blank-filled.
+struct CdxEntry {
+    std::string key;
+    uint32_t recno = 0;
+};
+
+class CdxFile;
+
+// One tag of a compound index: a B-tree of compact 512-byte pages. Entries are ordered by key
+// bytes (unsigned), then by record number. Only character keys are maintained.
+class CdxTag {
+public:
+    virtual ~CdxTag() = default;
+
+    virtual const std::string& Name() const = 0;
+    virtual const std::string& Expression() const = 0;
+    virtual int KeyLength() const = 0;
+    virtual bool IsDescending() const = 0;
+    virtual bool IsUnique() const = 0;
+    virtual bool HasForExpression() const = 0;
+
+    // Adds an entry / removes the entry (key, recno). A key shorter than KeyLength() is padded
+    // with blanks; a longer one is an error. Remove returns false when the entry is absent.
+    // O(log n) pages per call.
+    virtual void Insert(std::string_view key, uint32_t recno) = 0;
+    virtual bool Remove(std::string_view key, uint32_t recno) = 0;
+
+    // Walks the tag in key order.
+    class Cursor {
+    public:
+        virtual ~Cursor() = default;
+        virtual bool Valid() const = 0;
+        virtual const std::string& Key() const = 0;
+        virtual uint32_t RecNo() const = 0;
+        virtual void Next() = 0;
+        virtual void Prev() = 0;
+    };
+    virtual std::unique_ptr<Cursor> First() = 0;
+    virtual std::unique_ptr<Cursor> Last() = 0;
+    // First entry whose key is >= `key` (compared on the given bytes; a shorter key is a prefix
+    // search). Invalid cursor when there is none.
+    virtual std::unique_ptr<Cursor> Seek(std::string_view key) = 0;
+
+    // Every entry in key order (a walk of the leaf level).
+    virtual std::vector<CdxEntry> Entries() = 0;
+    // Structural check: sibling links without loops, keys in order, children inside the file.
+    // Throws XbaseError naming the fault.
+    virtual void Check() = 0;
+};
+
+// A compound (.CDX) index file: a tag directory and its tags.
+class CdxFile {
+public:
+    virtual ~CdxFile() = default;
+
+    // Creates an empty compound index (replacing an existing file).
+    static std::unique_ptr<CdxFile> Create(const std::filesystem::path& path);
+    // Opens an existing file. Damaged input gives XbaseError naming the file and the fault.
+    static std::unique_ptr<CdxFile> Open(const std::filesystem::path& path, bool writable);
+
+    virtual const std::filesystem::path& Path() const = 0;
+    virtual std::vector<std::string> TagNames() = 0;
+    // Case-insensitive; nullptr when absent.
+    virtual CdxTag* FindTag(std::string_view name) = 0;
+    // Builds a new tag (replacing one of the same name) from entries in any order; they are
+    // sorted by key bytes, then record number. `expression` is stored as the key expression.
+    virtual CdxTag& CreateTag(std::string_view name, std::string_view expression, int keyLength,
+                              std::vector<CdxEntry> entries) = 0;
+    virtual void DropTag(std::string_view name) = 0;
+
+    // Writes changed pages to the file.
+    virtual void Flush() = 0;
+    // Forgets every cached page: another process may have changed the file.
+    virtual void Reload() = 0;
+};
+
+}  // namespace xbase

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CodePage.h"
+#include "FileLock.h"
+#include "Value.h"
+
+namespace xbase {
+
+class CdxFile;
+class CdxTag;
+
+// Field of a table: C (width), N (width, decimals), D (8), L (1). Names are upper case, at most
+// ten characters.
+struct FieldDef {
+    std::string name;
+    char type = 'C';
+    int length = 0;
+    int decimals = 0;
+    int offset = 0;  // byte offset within the record (the deletion flag is byte 0)
+
+    static FieldDef Char(std::string name, int length) { return {std::move(name), 'C', length, 0}; }
+    static FieldDef Numeric(std::string name, int length, int decimals) {
+        return {std::move(name), 'N', length, decimals};
+    }
+    static FieldDef DateField(std::string name) { return {std::move(name), 'D', 8, 0}; }
+    static FieldDef Logical(std::string name) { return {std::move(name), 'L', 1, 0}; }
+};
+
+enum class OpenMode { ReadOnly, Shared, Exclusive };
+
+struct OpenOptions {
+    OpenMode mode = OpenMode::Shared;
+    // Open the structural .CDX (same name) when the header says there is one.
+    bool openIndex = true;
+    // Code page to use instead of the header's mark; nullptr = from the header.
+    const CodePage* codePage = nullptr;
+};
+
+class DbfTable;
+
+// The bytes of one record with typed access to its fields.
+class Record {
+public:
+    Record() = default;
+    bool IsDeleted() const { return !m_bytes.empty() && m_bytes[0] == '*'; }
+    Value Get(int field) const;
+    Value Get(std::string_view name) const;
+    // Throws ValueError naming field and value when the value does not fit.
+    void Set(int field, const Value& value);
+    void Set(std::string_view name, const Value& value);
+    const std::string& Bytes() const { return m_bytes; }
+    std::string& Bytes() { return m_bytes; }
+    const DbfTable* Table() const { return m_table; }
+
+private:
+    friend class DbfTable;
+    const DbfTable* m_table = nullptr;
+    std::string m_bytes;
+};
+
+// What the header says and what the file holds, for diagnostics.
+struct DbfHealth {
+    uint32_t headerCount = 0;    // record count of the header
+    uint32_t recordsOnDisk = 0;  // whole records the file length holds
+    bool hasEndMark = false;
+};
+
+// A DBF table (dBASE III / FoxPro 2.x layout without memo) with its structural CDX index.
+// Record numbers are 1-based. Text is UTF-8 at the API and OEM code page on disk.
+class DbfTable {
+public:
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    // Creates a new empty table (replacing nothing: fails when the file exists). The code page
+    // defaults to the installation's OEM code page.
+    static void Create(const std::filesystem::path& path, std::vector<FieldDef> fields,
+                       const CodePage* codePage = nullptr);
+    // Opens a table; the name is matched without regard to case.
+    static std::unique_ptr<DbfTable> Open(const std::filesystem::path& path,
+                                          OpenOptions options = {});
+
+    const std::filesystem::path& Path() const { return m_path; }
+    OpenMode Mode() const { return m_mode; }
+    const CodePage& Codec() const { return *m_codePage; }
+    const std::vector<FieldDef>& Fields() const { return m_fields; }
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    // Case-insensitive; -1 when absent.
+    int FieldIndex(std::string_view name) const;
+    int RecordLength() const { return m_recordLength; }
+    int HeaderLength() const { return m_headerLength; }
+    // Number of fields + record length.
+    int StructureSignature() const { return FieldCount() + m_recordLength; }
+    uint8_t TableFlags() const { return m_tableFlags; }
+    Date LastUpdate() const { return m_lastUpdate; }
+
+    // Records in the table (deleted ones included). In shared mode the header is read again,
+    // so records appended by other processes are seen at once. Never more than the file holds.
+    uint32_t RecordCount();
+    DbfHealth Health();
+
+    Record NewRecord() const;  // blank record
+    Record Read(uint32_t recno);
+    // Reads `count` raw records starting at `recno` into `buffer` (count * RecordLength()).
+    void ReadRaw(uint32_t recno, uint32_t count, char* buffer);
+    // Writes the record (and its deletion flag) and updates the index.
+    void Write(uint32_t recno, const Record& record);
+    uint32_t Append(const Record& record);
+    void Delete(uint32_t recno);
+    void Recall(uint32_t recno);
+    bool IsDeleted(uint32_t recno);
+
+    // Removes deleted records. Needs exclusive mode. The new file is written beside the old
+    // one and replaces it in one rename; the index tags are rebuilt.
+    void Pack();
+
+    // Index. Tags are maintained on Append, Write and Pack.
+    CdxFile* Index() { return m_index.get(); }
+    std::vector<std::string> TagNames();
+    // Creates (or replaces) a tag on a character field, in the structural CDX (created when
+    // missing), and sets the header flag. Needs exclusive mode.
+    void CreateTag(std::string_view tagName, std::string_view fieldName);
+    // Removes the structural CDX file and clears the header flag. Needs exclusive mode.
+    void DropIndexes();
+    // The key bytes of a record for a tag whose expression is a field of this table.
+    std::string KeyOf(const CdxTag& tag, const Record& record) const;
+
+    // Decoding and encoding of single fields on raw record bytes (fast paths for scans).
+    Value DecodeField(const char* recordBytes, int field) const;
+    // Returns false when an N field holds text that is not a number.
+    bool DecodeNumber(const char* recordBytes, int field, double& out) const;
+    void EncodeField(char* recordBytes, int field, const Value& value) const;
+
+private:
+    DbfTable() = default;
+    void ReadHeader();
+    void WriteHeaderCount(uint32_t count);
+    void OpenIndex();
+    int TagField(const CdxTag& tag) const;
+    void UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes, const std::string& newBytes);
+    void RequireWritable(const char* what) const;
+    void RequireExclusive(const char* what) const;
+    uint32_t CountFromHeaderAndFile();
+    void ReadAt(uint64_t offset, char* dst, size_t n) const;
+    void WriteAt(uint64_t offset, const char* src, size_t n) const;
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    std::filesystem::path m_path;
+    OpenMode m_mode = OpenMode::ReadOnly;
+    int m_fd = -1;
+    std::unique_ptr<FileLock> m_lock;
+    const CodePage* m_codePage = nullptr;
+    std::vector<FieldDef> m_fields;
+    int m_recordLength = 0;
+    int m_headerLength = 0;
+    uint8_t m_version = 0x03;
+    uint8_t m_tableFlags = 0;
+    uint8_t m_codePageMark = 0;
+    Date m_lastUpdate;
+    uint32_t m_count = 0;
+    std::unique_ptr<CdxFile> m_index;
+};
+
+}  // namespace xbase
