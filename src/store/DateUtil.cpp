@@ -1,0 +1,26 @@
+#include "DateUtil.h"
+
+namespace tavo {
+
+QDate EasterSunday(int year) {
+    const int a = year % 19;
+    const int b = year / 100;
+    const int c = year % 100;
+    const int d = b / 4;
+    const int e = b % 4;
+    const int f = (b + 8) / 25;
+    const int g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4;
+    const int k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const int monthDay = h + l - 7 * m + 114;
+    return QDate(year, monthDay / 31, monthDay % 31 + 1);
+}
+
+int DayOfWeekIso(const QDate& date) {
+    return date.isValid() ? date.dayOfWeek() : 0;
+}
+
+}  // namespace tavo
