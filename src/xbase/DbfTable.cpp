@@ -1,0 +1,738 @@
+#include "DbfTable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "CdxIndex.h"
+#include "FileNames.h"
+#include "Numeric.h"
+#include "XbaseError.h"
+
+namespace xbase {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint8_t kTerminator = 0x0D;
+constexpr char kEndMark = 0x1A;
+constexpr uint8_t kFlagStructuralIndex = 0x01;
+constexpr int kDescriptorSize = 32;
+
+uint32_t ReadLe32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t ReadLe16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+void WriteLe32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void WriteLe16(unsigned char* p, uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+void PutDate(unsigned char* p, const Date& d) {
+    p[0] = static_cast<unsigned char>(std::clamp(d.year - 1900, 0, 255));
+    p[1] = static_cast<unsigned char>(d.month);
+    p[2] = static_cast<unsigned char>(d.day);
+}
+
+bool ValidFieldName(const std::string& name) {
+    if (name.empty() || name.size() > 10) return false;
+    if (!(name[0] >= 'A' && name[0] <= 'Z')) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+std::string TrimRight(std::string_view s) {
+    size_t e = s.size();
+    while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+    return std::string(s.substr(0, e));
+}
+
+// Layout checks shared by Create and Open; fills the offsets. Returns the record length.
+int LayoutFields(std::vector<FieldDef>& fields, const std::string& path) {
+    int offset = 1;
+    for (auto& f : fields) {
+        f.offset = offset;
+        offset += f.length;
+        if (f.length <= 0) throw XbaseError(path, "field " + f.name + " has length 0");
+    }
+    if (offset > 65535) throw XbaseError(path, "record length exceeds 65535 bytes");
+    return offset;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Record
+
+Value Record::Get(int field) const { return m_table->DecodeField(m_bytes.data(), field); }
+
+Value Record::Get(std::string_view name) const {
+    const int i = m_table->FieldIndex(name);
+    if (i < 0) throw XbaseError(m_table->Path().string(), "no field " + std::string(name));
+    return Get(i);
+}
+
+void Record::Set(int field, const Value& value) {
+    m_table->EncodeField(m_bytes.data(), field, value);
+}
+
+void Record::Set(std::string_view name, const Value& value) {
+    const int i = m_table->FieldIndex(name);
+    if (i < 0) throw XbaseError(m_table->Path().string(), "no field " + std::string(name));
+    Set(i, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating and opening
+
+void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
+                      const CodePage* codePage) {
+    const std::string p = path.string();
+    if (fields.empty()) throw XbaseError(p, "a table needs at least one field");
+    if (fields.size() > 255) throw XbaseError(p, "too many fields");
+    for (auto& f : fields) {
+        f.name = UpperAscii(f.name);
+        if (!ValidFieldName(f.name)) throw XbaseError(p, "invalid field name '" + f.name + "'");
+        switch (f.type) {
+            case 'C':
+                if (f.length < 1 || f.length > 254)
+                    throw XbaseError(p, "field " + f.name + ": character width must be 1 to 254");
+                f.decimals = 0;
+                break;
+            case 'N':
+            case 'F':
+                if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
+                    (f.decimals > 0 && f.decimals > f.length - 2))
+                    throw XbaseError(p, "field " + f.name + ": invalid numeric width or decimals");
+                break;
+            case 'D':
+                f.length = 8;
+                f.decimals = 0;
+                break;
+            case 'L':
+                f.length = 1;
+                f.decimals = 0;
+                break;
+            default:
+                throw XbaseError(p, "field " + f.name + ": unsupported type '" +
+                                        std::string(1, f.type) + "'");
+        }
+        for (const auto& g : fields) {
+            if (&g != &f && EqualsNoCase(g.name, f.name))
+                throw XbaseError(p, "duplicate field name " + f.name);
+        }
+    }
+    const int recordLength = LayoutFields(fields, p);
+    const CodePage& cp = codePage ? *codePage : CodePage::InstallationDefault();
+    const int headerLength = 32 + kDescriptorSize * static_cast<int>(fields.size()) + 1;
+
+    std::string bytes(static_cast<size_t>(headerLength) + 1, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(bytes.data());
+    h[0] = 0x03;
+    PutDate(h + 1, Date::Today());
+    WriteLe32(h + 4, 0);
+    WriteLe16(h + 8, static_cast<uint16_t>(headerLength));
+    WriteLe16(h + 10, static_cast<uint16_t>(recordLength));
+    h[28] = 0;
+    h[29] = cp.HeaderMark();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        unsigned char* d = h + 32 + kDescriptorSize * i;
+        std::memcpy(d, fields[i].name.data(), fields[i].name.size());
+        d[11] = static_cast<unsigned char>(fields[i].type);
+        WriteLe32(d + 12, static_cast<uint32_t>(fields[i].offset));
+        d[16] = static_cast<unsigned char>(fields[i].length);
+        d[17] = static_cast<unsigned char>(fields[i].decimals);
+    }
+    h[headerLength - 1] = kTerminator;
+    h[headerLength] = static_cast<unsigned char>(kEndMark);
+
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) throw XbaseError(p, "cannot create table: " + ErrnoText());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const bool ok = n == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    const std::string err = ErrnoText();
+    ::close(fd);
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        throw XbaseError(p, "cannot write table header: " + err);
+    }
+}
+
+std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions options) {
+    std::unique_ptr<DbfTable> t(new DbfTable);
+    t->m_path = ResolveNoCase(path);
+    t->m_mode = options.mode;
+    const std::string p = t->m_path.string();
+    const int flags = (options.mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    t->m_fd = ::open(p.c_str(), flags);
+    if (t->m_fd < 0) throw XbaseError(p, "cannot open table: " + ErrnoText());
+    t->m_lock = std::make_unique<FileLock>(
+        t->m_fd, p,
+        options.mode == OpenMode::Exclusive ? FileLock::OpenKind::Exclusive
+                                            : FileLock::OpenKind::Shared);
+    t->ReadHeader();
+    t->m_codePage = options.codePage ? options.codePage : &CodePage::ByHeaderMark(t->m_codePageMark);
+    if (options.openIndex && (t->m_tableFlags & kFlagStructuralIndex)) t->OpenIndex();
+    return t;
+}
+
+DbfTable::~DbfTable() {
+    if (m_index) {
+        try {
+            m_index->Flush();
+        } catch (...) {
+            // Every change was flushed when it was made; nothing is lost here.
+        }
+    }
+    m_index.reset();
+    m_lock.reset();
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void DbfTable::Fail(const std::string& what) const { throw XbaseError(m_path.string(), what); }
+
+void DbfTable::ReadAt(uint64_t offset, char* dst, size_t n) const {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(m_fd, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            Fail("read failed: " + ErrnoText());
+        }
+        if (r == 0) Fail("file ends unexpectedly at byte " + std::to_string(offset + done));
+        done += static_cast<size_t>(r);
+    }
+}
+
+void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(m_fd, src + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            Fail("write failed: " + ErrnoText());
+        }
+        done += static_cast<size_t>(r);
+    }
+}
+
+void DbfTable::ReadHeader() {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) Fail("cannot read file size: " + ErrnoText());
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    if (fileSize < 32) Fail("not a DBF table: the file is shorter than a header (" +
+                            std::to_string(fileSize) + " bytes)");
+    unsigned char h[32];
+    ReadAt(0, reinterpret_cast<char*>(h), 32);
+    m_version = h[0];
+    if ((m_version & 0x07) != 0x03 && m_version != 0x30 && m_version != 0x31 && m_version != 0x32)
+        Fail("not a DBF table: unknown version byte " + std::to_string(m_version));
+    m_lastUpdate = Date{1900 + h[1], h[2], h[3]};
+    m_count = ReadLe32(h + 4);
+    m_headerLength = ReadLe16(h + 8);
+    m_recordLength = ReadLe16(h + 10);
+    m_tableFlags = h[28];
+    m_codePageMark = h[29];
+    if (m_headerLength < 32 + kDescriptorSize + 1)
+        Fail("damaged header: header length " + std::to_string(m_headerLength) + " is too small");
+    if (static_cast<uint64_t>(m_headerLength) > fileSize)
+        Fail("damaged header: header length " + std::to_string(m_headerLength) +
+             " exceeds the file size " + std::to_string(fileSize));
+    if (m_recordLength < 2) Fail("damaged header: record length " + std::to_string(m_recordLength));
+
+    std::string desc(static_cast<size_t>(m_headerLength) - 32, '\0');
+    ReadAt(32, desc.data(), desc.size());
+    m_fields.clear();
+    size_t pos = 0;
+    bool terminated = false;
+    while (pos < desc.size()) {
+        if (static_cast<uint8_t>(desc[pos]) == kTerminator) {
+            terminated = true;
+            break;
+        }
+        if (pos + kDescriptorSize > desc.size()) break;
+        const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
+        FieldDef f;
+        size_t nameLen = 0;
+        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        f.name = UpperAscii(TrimRight(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
+        f.type = static_cast<char>(d[11]);
+        f.length = d[16];
+        f.decimals = d[17];
+        if (f.type == 'C' && f.decimals > 0) {
+            f.length += 256 * f.decimals;  // wide character fields of FoxPro
+            f.decimals = 0;
+        }
+        if (f.name.empty()) Fail("damaged header: field " + std::to_string(m_fields.size() + 1) +
+                                 " has no name");
+        if (f.length == 0) Fail("damaged header: field " + f.name + " has length 0");
+        m_fields.push_back(f);
+        pos += kDescriptorSize;
+    }
+    if (!terminated) Fail("damaged header: field descriptors are not terminated");
+    if (m_fields.empty()) Fail("damaged header: no fields");
+    std::vector<FieldDef> laid = m_fields;
+    const int expected = LayoutFields(laid, m_path.string());
+    if (expected != m_recordLength)
+        Fail("damaged header: record length " + std::to_string(m_recordLength) +
+             " does not match the fields (" + std::to_string(expected) + ")");
+    m_fields = std::move(laid);
+    for (const auto& f : m_fields) {
+        if ((f.type == 'N' || f.type == 'F') && (f.length > 32 || f.decimals >= f.length))
+            Fail("damaged header: numeric field " + f.name + " has width " +
+                 std::to_string(f.length) + " and " + std::to_string(f.decimals) + " decimals");
+    }
+}
+
+void DbfTable::OpenIndex() {
+    const fs::path cdx = SiblingWithExtension(m_path, ".CDX");
+    std::error_code ec;
+    if (!fs::exists(cdx, ec)) return;  // a lost index is rebuilt by reindexing
+    m_index = CdxFile::Open(cdx, m_mode != OpenMode::ReadOnly);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counting
+
+uint32_t DbfTable::CountFromHeaderAndFile() {
+    unsigned char c[4];
+    ReadAt(4, reinterpret_cast<char*>(c), 4);
+    const uint32_t header = ReadLe32(c);
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) Fail("cannot read file size: " + ErrnoText());
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t onDisk =
+        size > static_cast<uint64_t>(m_headerLength) ? (size - m_headerLength) / m_recordLength : 0;
+    m_count = static_cast<uint32_t>(std::min<uint64_t>(header, onDisk));
+    return m_count;
+}
+
+uint32_t DbfTable::RecordCount() { return CountFromHeaderAndFile(); }
+
+DbfHealth DbfTable::Health() {
+    DbfHealth h;
+    unsigned char c[4];
+    ReadAt(4, reinterpret_cast<char*>(c), 4);
+    h.headerCount = ReadLe32(c);
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) Fail("cannot read file size: " + ErrnoText());
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    h.recordsOnDisk = static_cast<uint32_t>(
+        size > static_cast<uint64_t>(m_headerLength) ? (size - m_headerLength) / m_recordLength : 0);
+    const uint64_t endPos = m_headerLength + uint64_t(h.headerCount) * m_recordLength;
+    if (endPos < size) {
+        char b = 0;
+        ReadAt(endPos, &b, 1);
+        h.hasEndMark = b == kEndMark;
+    }
+    return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+int DbfTable::FieldIndex(std::string_view name) const {
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (EqualsNoCase(m_fields[i].name, name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool DbfTable::DecodeNumber(const char* rec, int field, double& out) const {
+    const FieldDef& f = m_fields[field];
+    bool blank = false;
+    return ParseNumericField(std::string_view(rec + f.offset, f.length), out, blank);
+}
+
+Value DbfTable::DecodeField(const char* rec, int field) const {
+    const FieldDef& f = m_fields.at(field);
+    const std::string_view raw(rec + f.offset, f.length);
+    switch (f.type) {
+        case 'N':
+        case 'F': {
+            double v = 0;
+            bool blank = false;
+            if (!ParseNumericField(raw, v, blank))
+                Fail("field " + f.name + " holds '" + m_codePage->ToUtf8(TrimRight(raw)) +
+                     "', which is not a number");
+            return blank ? Value() : Value(v);
+        }
+        case 'D': {
+            Date d;
+            if (!Date::FromDbf(raw, d))
+                Fail("field " + f.name + " holds '" + m_codePage->ToUtf8(raw) +
+                     "', which is not a date");
+            return d.IsNull() ? Value() : Value(d);
+        }
+        case 'L':
+            switch (raw[0]) {
+                case 'T':
+                case 't':
+                case 'Y':
+                case 'y':
+                    return Value(true);
+                case 'F':
+                case 'f':
+                case 'N':
+                case 'n':
+                    return Value(false);
+                default:
+                    return Value();
+            }
+        default:
+            return Value(m_codePage->ToUtf8(TrimRight(raw)));
+    }
+}
+
+void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
+    const FieldDef& f = m_fields.at(field);
+    char* dst = rec + f.offset;
+    auto fail = [&](const std::string& why) {
+        throw ValueError(m_path.string(), "field " + f.name + ": " + why);
+    };
+    switch (f.type) {
+        case 'C': {
+            if (value.IsNull()) {
+                std::memset(dst, ' ', f.length);
+                return;
+            }
+            if (!value.IsText()) fail("expects text, got '" + value.ToString() + "'");
+            std::string bytes;
+            std::string bad;
+            if (!m_codePage->FromUtf8(value.Text(), bytes, &bad))
+                fail("the character '" + bad + "' of '" + value.Text() + "' has no code in code page " +
+                     std::to_string(m_codePage->Number()));
+            while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+            if (static_cast<int>(bytes.size()) > f.length)
+                fail("'" + value.Text() + "' is longer than " + std::to_string(f.length) +
+                     " characters");
+            std::memcpy(dst, bytes.data(), bytes.size());
+            std::memset(dst + bytes.size(), ' ', f.length - bytes.size());
+            return;
+        }
+        case 'N':
+        case 'F': {
+            if (value.IsNull()) {
+                std::memset(dst, ' ', f.length);
+                return;
+            }
+            if (!value.IsNumber()) fail("expects a number, got '" + value.ToString() + "'");
+            const std::string text = DecimalText(value.Number(), f.decimals);
+            if (text.empty()) fail("'" + value.ToString() + "' is not a finite number");
+            if (static_cast<int>(text.size()) > f.length)
+                fail("the value " + text + " does not fit width " + std::to_string(f.length) +
+                     " with " + std::to_string(f.decimals) + " decimals");
+            std::memset(dst, ' ', f.length - text.size());
+            std::memcpy(dst + f.length - text.size(), text.data(), text.size());
+            return;
+        }
+        case 'D': {
+            if (value.IsNull()) {
+                std::memset(dst, ' ', 8);
+                return;
+            }
+            if (!value.IsDate()) fail("expects a date, got '" + value.ToString() + "'");
+            if (!value.AsDate().IsNull() && !value.AsDate().IsValid())
+                fail("invalid date " + value.AsDate().ToDbf());
+            const std::string text = value.AsDate().ToDbf();
+            std::memcpy(dst, text.data(), 8);
+            return;
+        }
+        case 'L':
+            if (value.IsNull()) {
+                dst[0] = ' ';
+                return;
+            }
+            if (!value.IsBool()) fail("expects a logical value, got '" + value.ToString() + "'");
+            dst[0] = value.Bool() ? 'T' : 'F';
+            return;
+        default:
+            fail("fields of type '" + std::string(1, f.type) + "' cannot be written");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+Record DbfTable::NewRecord() const {
+    Record r;
+    r.m_table = this;
+    r.m_bytes.assign(static_cast<size_t>(m_recordLength), ' ');
+    return r;
+}
+
+Record DbfTable::Read(uint32_t recno) {
+    Record r;
+    r.m_table = this;
+    r.m_bytes.resize(static_cast<size_t>(m_recordLength));
+    ReadRaw(recno, 1, r.m_bytes.data());
+    return r;
+}
+
+void DbfTable::ReadRaw(uint32_t recno, uint32_t count, char* buffer) {
+    if (count == 0) return;
+    if (recno == 0 || recno - 1 + uint64_t(count) > m_count) {
+        if (recno == 0 || recno - 1 + uint64_t(count) > RecordCount())
+            Fail("record " + std::to_string(recno + count - 1) + " does not exist (" +
+                 std::to_string(m_count) + " records)");
+    }
+    ReadAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, buffer,
+           size_t(count) * m_recordLength);
+}
+
+void DbfTable::RequireWritable(const char* what) const {
+    if (m_mode == OpenMode::ReadOnly) Fail(std::string(what) + ": the table is open read-only");
+}
+
+void DbfTable::RequireExclusive(const char* what) const {
+    if (m_mode != OpenMode::Exclusive)
+        Fail(std::string(what) + " needs the table opened exclusively");
+}
+
+void DbfTable::WriteHeaderCount(uint32_t count) {
+    unsigned char h[8];
+    PutDate(h + 1, Date::Today());
+    WriteLe32(h + 4, count);
+    WriteAt(1, reinterpret_cast<const char*>(h + 1), 7);
+    m_count = count;
+}
+
+int DbfTable::TagField(const CdxTag& tag) const {
+    const int i = FieldIndex(tag.Expression());
+    if (i < 0 || m_fields[i].type != 'C')
+        Fail("index tag " + tag.Name() + " has the key expression '" + tag.Expression() +
+             "', which this engine cannot maintain");
+    return i;
+}
+
+std::string DbfTable::KeyOf(const CdxTag& tag, const Record& record) const {
+    const FieldDef& f = m_fields[TagField(tag)];
+    return record.Bytes().substr(f.offset, f.length);
+}
+
+void DbfTable::UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes,
+                                   const std::string& newBytes) {
+    if (!m_index) return;
+    for (const auto& name : m_index->TagNames()) {
+        CdxTag* tag = m_index->FindTag(name);
+        const FieldDef& f = m_fields[TagField(*tag)];
+        const std::string_view newKey(newBytes.data() + f.offset, f.length);
+        if (oldBytes.empty()) {
+            tag->Insert(newKey, recno);
+            continue;
+        }
+        const std::string_view oldKey(oldBytes.data() + f.offset, f.length);
+        if (oldKey == newKey) continue;
+        tag->Remove(oldKey, recno);
+        tag->Insert(newKey, recno);
+    }
+    m_index->Flush();
+}
+
+uint32_t DbfTable::Append(const Record& record) {
+    RequireWritable("append");
+    if (record.m_bytes.size() != static_cast<size_t>(m_recordLength))
+        Fail("append: the record does not belong to this table");
+    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
+    if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
+    const uint32_t count = CountFromHeaderAndFile();
+    const uint32_t recno = count + 1;
+    std::string bytes = record.m_bytes;
+    bytes[0] = record.IsDeleted() ? '*' : ' ';
+    bytes.push_back(kEndMark);
+    // The record is on disk before the header counts it.
+    WriteAt(m_headerLength + uint64_t(count) * m_recordLength, bytes.data(), bytes.size());
+    WriteHeaderCount(recno);
+    bytes.pop_back();
+    UpdateIndexForWrite(recno, std::string(), bytes);
+    return recno;
+}
+
+void DbfTable::Write(uint32_t recno, const Record& record) {
+    RequireWritable("write");
+    if (record.m_bytes.size() != static_cast<size_t>(m_recordLength))
+        Fail("write: the record does not belong to this table");
+    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
+    if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
+    std::string old(static_cast<size_t>(m_recordLength), '\0');
+    ReadRaw(recno, 1, old.data());
+    const uint64_t pos = m_headerLength + uint64_t(recno - 1) * m_recordLength;
+    WriteAt(pos, record.m_bytes.data(), record.m_bytes.size());
+    UpdateIndexForWrite(recno, old, record.m_bytes);
+}
+
+bool DbfTable::IsDeleted(uint32_t recno) {
+    char flag = 0;
+    if (recno == 0 || recno > RecordCount()) Fail("record " + std::to_string(recno) + " does not exist");
+    ReadAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
+    return flag == '*';
+}
+
+void DbfTable::Delete(uint32_t recno) {
+    RequireWritable("delete");
+    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
+    if (recno == 0 || recno > RecordCount()) Fail("record " + std::to_string(recno) + " does not exist");
+    const char flag = '*';
+    WriteAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
+}
+
+void DbfTable::Recall(uint32_t recno) {
+    RequireWritable("recall");
+    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
+    if (recno == 0 || recno > RecordCount()) Fail("record " + std::to_string(recno) + " does not exist");
+    const char flag = ' ';
+    WriteAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Index
+
+std::vector<std::string> DbfTable::TagNames() {
+    return m_index ? m_index->TagNames() : std::vector<std::string>{};
+}
+
+void DbfTable::CreateTag(std::string_view tagName, std::string_view fieldName) {
+    RequireExclusive("creating an index");
+    const int field = FieldIndex(fieldName);
+    if (field < 0) Fail("index: no field " + std::string(fieldName));
+    if (m_fields[field].type != 'C')
+        Fail("index: only character fields can be keys (" + m_fields[field].name + ")");
+    const FieldDef& f = m_fields[field];
+    std::vector<CdxEntry> entries;
+    const uint32_t count = RecordCount();
+    entries.reserve(count);
+    constexpr uint32_t kBlock = 4096;
+    std::string buffer;
+    for (uint32_t start = 1; start <= count; start += kBlock) {
+        const uint32_t n = std::min(kBlock, count - start + 1);
+        buffer.resize(size_t(n) * m_recordLength);
+        ReadRaw(start, n, buffer.data());
+        for (uint32_t i = 0; i < n; ++i) {
+            entries.push_back({buffer.substr(size_t(i) * m_recordLength + f.offset, f.length),
+                               start + i});
+        }
+    }
+    if (!m_index) m_index = CdxFile::Create(SiblingWithExtension(m_path, ".CDX"));
+    m_index->CreateTag(UpperAscii(tagName), f.name, f.length, std::move(entries));
+    m_index->Flush();
+    if (!(m_tableFlags & kFlagStructuralIndex)) {
+        m_tableFlags |= kFlagStructuralIndex;
+        const char flag = static_cast<char>(m_tableFlags);
+        WriteAt(28, &flag, 1);
+    }
+}
+
+void DbfTable::DropIndexes() {
+    RequireExclusive("dropping the index");
+    m_index.reset();
+    for (const char* ext : {".CDX", ".MDX"}) {
+        const fs::path p = SiblingWithExtension(m_path, ext);
+        std::error_code ec;
+        if (fs::exists(p, ec) && !fs::remove(p, ec))
+            Fail("cannot delete the index file " + p.string() + ": " + ec.message());
+    }
+    m_tableFlags &= static_cast<uint8_t>(~kFlagStructuralIndex);
+    const char flag = static_cast<char>(m_tableFlags);
+    WriteAt(28, &flag, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pack
+
+void DbfTable::Pack() {
+    RequireExclusive("packing");
+    const uint32_t count = RecordCount();
+    const fs::path tmpPath = m_path.parent_path() / (m_path.filename().string() + ".$pack");
+    const std::string tp = tmpPath.string();
+    std::error_code ec;
+    fs::remove(tmpPath, ec);
+    const int tfd = ::open(tp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (tfd < 0) Fail("pack: cannot create " + tp + ": " + ErrnoText());
+    bool renamed = false;
+    try {
+        auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
+            size_t done = 0;
+            while (done < n) {
+                const ssize_t r = ::pwrite(tfd, src + done, n - done, static_cast<off_t>(offset + done));
+                if (r < 0 && errno == EINTR) continue;
+                if (r < 0) Fail("pack: cannot write " + tp + ": " + ErrnoText());
+                done += static_cast<size_t>(r);
+            }
+        };
+        std::string header(static_cast<size_t>(m_headerLength), '\0');
+        ReadAt(0, header.data(), header.size());
+        writeAll(0, header.data(), header.size());
+        // Copy the records that are not deleted, in blocks.
+        uint32_t kept = 0;
+        std::vector<std::pair<uint32_t, std::string>> keys;  // unused unless tags exist
+        constexpr uint32_t kBlock = 4096;
+        std::string in;
+        std::string out;
+        for (uint32_t start = 1; start <= count; start += kBlock) {
+            const uint32_t n = std::min(kBlock, count - start + 1);
+            in.resize(size_t(n) * m_recordLength);
+            ReadRaw(start, n, in.data());
+            out.clear();
+            for (uint32_t i = 0; i < n; ++i) {
+                const char* rec = in.data() + size_t(i) * m_recordLength;
+                if (rec[0] == '*') continue;
+                out.append(rec, m_recordLength);
+                ++kept;
+            }
+            writeAll(m_headerLength + uint64_t(kept) * m_recordLength - out.size(), out.data(),
+                     out.size());
+        }
+        const char end = kEndMark;
+        writeAll(m_headerLength + uint64_t(kept) * m_recordLength, &end, 1);
+        unsigned char h[8];
+        PutDate(h + 1, Date::Today());
+        WriteLe32(h + 4, kept);
+        writeAll(1, reinterpret_cast<const char*>(h + 1), 7);
+        if (::fsync(tfd) != 0) Fail("pack: cannot flush " + tp + ": " + ErrnoText());
+
+        // The new file takes over the open lock before it takes the name.
+        m_lock->Rebind(tfd);
+        if (::rename(tp.c_str(), m_path.string().c_str()) != 0)
+            Fail("pack: cannot replace the table: " + ErrnoText());
+        renamed = true;
+    } catch (...) {
+        if (!renamed) {
+            try {
+                m_lock->Rebind(m_fd);
+            } catch (...) {
+            }
+            ::close(tfd);
+            fs::remove(tmpPath, ec);
+        }
+        throw;
+    }
+    ::close(m_fd);
+    m_fd = tfd;
+    CountFromHeaderAndFile();
+    // Record numbers changed: rebuild every tag.
+    if (m_index) {
+        std::vector<std::pair<std::string, std::string>> tags;
+        for (const auto& name : m_index->TagNames()) {
+            tags.emplace_back(name, m_index->FindTag(name)->Expression());
+        }
+        m_index.reset();
+        const fs::path cdx = SiblingWithExtension(m_path, ".CDX");
+        fs::remove(cdx, ec);
+        for (const auto& [name, expr] : tags) CreateTag(name, expr);
+    }
+}
+
+}  // namespace xbase
