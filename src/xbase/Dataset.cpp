@@ -1,0 +1,295 @@
+#include "Dataset.h"
+
+#include <algorithm>
+
+#include "CdxIndex.h"
+#include "XbaseError.h"
+
+namespace xbase {
+
+Dataset::Dataset(std::filesystem::path path, OpenMode mode) : m_path(std::move(path)), m_mode(mode) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::Require(bool condition, const char* what) const {
+    if (!condition) throw XbaseError(m_path.string(), what);
+}
+
+DbfTable& Dataset::Table() {
+    Require(m_table != nullptr, "the dataset is not open");
+    return *m_table;
+}
+
+void Dataset::SetIndexTag(std::string tag) { m_tag = std::move(tag); }
+void Dataset::SetFilter(Filter filter) { m_filter = std::move(filter); }
+
+void Dataset::Open() {
+    if (Active()) return;
+    m_table = DbfTable::Open(m_path, {m_mode, true});
+    if (!m_tag.empty() && (!m_table->Index() || !m_table->Index()->FindTag(m_tag))) {
+        m_table.reset();
+        throw XbaseError(m_path.string(), "index tag " + m_tag + " not found");
+    }
+    m_state = State::Browse;
+    m_rows = ReadOrder();
+    Notify(Event::Opened);
+    First();
+}
+
+void Dataset::Close() {
+    if (!Active()) return;
+    m_table.reset();
+    m_rows.clear();
+    m_row = -1;
+    m_bof = m_eof = true;
+    m_buffer = Record();
+    m_state = State::Inactive;
+    Notify(Event::Closed);
+}
+
+bool Dataset::Visible(const Record& record) const {
+    return !record.IsDeleted() && (!m_filter || m_filter(record));
+}
+
+std::vector<uint32_t> Dataset::ReadOrder() {
+    std::vector<uint32_t> rows;
+    const uint32_t count = m_table->RecordCount();
+    const int len = m_table->RecordLength();
+    // Read the records once in blocks; decide visibility on each.
+    std::vector<char> visible(count + 1, 0);
+    constexpr uint32_t kBlock = 1024;
+    Record rec = m_table->NewRecord();
+    std::string block;
+    for (uint32_t start = 1; start <= count; start += kBlock) {
+        const uint32_t n = std::min(kBlock, count - start + 1);
+        block.resize(size_t(n) * len);
+        m_table->ReadRaw(start, n, block.data());
+        for (uint32_t i = 0; i < n; ++i) {
+            rec.Bytes().assign(block.data() + size_t(i) * len, len);
+            visible[start + i] = Visible(rec) ? 1 : 0;
+        }
+    }
+    if (m_tag.empty()) {
+        for (uint32_t r = 1; r <= count; ++r) {
+            if (visible[r]) rows.push_back(r);
+        }
+    } else {
+        for (const CdxEntry& e : m_table->Index()->FindTag(m_tag)->Entries()) {
+            if (e.recno >= 1 && e.recno <= count && visible[e.recno]) rows.push_back(e.recno);
+        }
+    }
+    return rows;
+}
+
+void Dataset::Refresh() {
+    Require(Active(), "the dataset is not open");
+    if (m_state != State::Browse) Cancel();
+    const uint32_t current = RecNo();
+    m_rows = ReadOrder();
+    if (!(current && GoToRecord(current))) {
+        if (m_rows.empty()) {
+            m_row = -1;
+            m_bof = m_eof = true;
+            m_buffer = Record();
+        } else {
+            m_row = std::min<int>(std::max(m_row, 0), static_cast<int>(m_rows.size()) - 1);
+            m_bof = m_eof = false;
+            LoadCurrent();
+        }
+    }
+    Notify(Event::DataChanged);
+}
+
+void Dataset::LoadCurrent() {
+    if (m_row < 0 || m_row >= static_cast<int>(m_rows.size())) {
+        m_buffer = Record();
+        return;
+    }
+    m_buffer = m_table->Read(m_rows[m_row]);
+}
+
+uint32_t Dataset::RecNo() const {
+    if (m_state == State::Insert || m_row < 0 || m_row >= static_cast<int>(m_rows.size())) return 0;
+    return m_rows[m_row];
+}
+
+Record Dataset::RecordAt(int row) { return Table().Read(RecNoAt(row)); }
+
+void Dataset::First() {
+    Require(Active(), "the dataset is not open");
+    if (m_state != State::Browse) Post();
+    m_row = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    LoadCurrent();
+    Notify(Event::Scrolled);
+}
+
+void Dataset::Last() {
+    Require(Active(), "the dataset is not open");
+    if (m_state != State::Browse) Post();
+    m_row = static_cast<int>(m_rows.size()) - 1;
+    m_eof = true;
+    m_bof = m_rows.empty();
+    LoadCurrent();
+    Notify(Event::Scrolled);
+}
+
+void Dataset::Next() {
+    Require(Active(), "the dataset is not open");
+    if (m_state != State::Browse) Post();
+    if (m_row + 1 < static_cast<int>(m_rows.size())) {
+        ++m_row;
+        m_bof = false;
+        m_eof = false;
+        LoadCurrent();
+    } else {
+        m_eof = true;
+    }
+    Notify(Event::Scrolled);
+}
+
+void Dataset::Prior() {
+    Require(Active(), "the dataset is not open");
+    if (m_state != State::Browse) Post();
+    if (m_row > 0) {
+        --m_row;
+        m_bof = false;
+        m_eof = false;
+        LoadCurrent();
+    } else {
+        m_bof = true;
+    }
+    Notify(Event::Scrolled);
+}
+
+bool Dataset::MoveTo(int row) {
+    Require(Active(), "the dataset is not open");
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) return false;
+    if (m_state != State::Browse) Post();
+    m_row = row;
+    m_bof = m_eof = false;
+    LoadCurrent();
+    Notify(Event::Scrolled);
+    return true;
+}
+
+bool Dataset::GoToRecord(uint32_t recno) {
+    const auto it = std::find(m_rows.begin(), m_rows.end(), recno);
+    if (it == m_rows.end()) return false;
+    return MoveTo(static_cast<int>(it - m_rows.begin()));
+}
+
+Value Dataset::FieldValue(std::string_view name) const {
+    Require(Active(), "the dataset is not open");
+    Require(!m_buffer.Bytes().empty(), "there is no current record");
+    return m_buffer.Get(name);
+}
+
+Value Dataset::FieldValue(int field) const {
+    Require(Active(), "the dataset is not open");
+    Require(!m_buffer.Bytes().empty(), "there is no current record");
+    return m_buffer.Get(field);
+}
+
+void Dataset::SetFieldValue(std::string_view name, const Value& value) {
+    const int field = Table().FieldIndex(name);
+    if (field < 0) throw XbaseError(m_path.string(), "no field " + std::string(name));
+    SetFieldValue(field, value);
+}
+
+void Dataset::SetFieldValue(int field, const Value& value) {
+    Require(m_state == State::Edit || m_state == State::Insert,
+            "the dataset is not in edit or insert state");
+    m_buffer.Set(field, value);
+    Notify(Event::FieldChanged);
+}
+
+void Dataset::Edit() {
+    Require(Active(), "the dataset is not open");
+    if (m_state == State::Edit || m_state == State::Insert) return;
+    Require(m_mode != OpenMode::ReadOnly, "the table is open read-only");
+    Require(RecNo() != 0, "there is no record to edit");
+    m_buffer = m_table->Read(RecNo());  // the latest state of the record
+    SetState(State::Edit);
+}
+
+void Dataset::Append() {
+    Require(Active(), "the dataset is not open");
+    Require(m_mode != OpenMode::ReadOnly, "the table is open read-only");
+    if (m_state != State::Browse) Post();
+    m_buffer = m_table->NewRecord();
+    SetState(State::Insert);
+}
+
+void Dataset::Post() {
+    Require(Active(), "the dataset is not open");
+    if (m_state == State::Browse) return;
+    uint32_t recno;
+    if (m_state == State::Insert) {
+        recno = m_table->Append(m_buffer);
+    } else {
+        recno = m_rows[m_row];
+        m_table->Write(recno, m_buffer);
+    }
+    m_state = State::Browse;
+    m_rows = ReadOrder();
+    m_row = -1;
+    if (!GoToRecord(recno)) {  // the posted record no longer passes the filter
+        m_row = m_rows.empty() ? -1 : 0;
+        m_bof = m_eof = m_rows.empty();
+        LoadCurrent();
+    }
+    Notify(Event::StateChanged);
+    Notify(Event::DataChanged);
+}
+
+void Dataset::Cancel() {
+    if (m_state != State::Edit && m_state != State::Insert) return;
+    m_state = State::Browse;
+    LoadCurrent();
+    Notify(Event::StateChanged);
+}
+
+void Dataset::Delete() {
+    Require(Active(), "the dataset is not open");
+    if (m_state == State::Insert) {
+        Cancel();
+        return;
+    }
+    Require(m_mode != OpenMode::ReadOnly, "the table is open read-only");
+    const uint32_t recno = RecNo();
+    Require(recno != 0, "there is no record to delete");
+    m_state = State::Browse;
+    m_table->Delete(recno);
+    m_rows.erase(m_rows.begin() + m_row);
+    if (m_row >= static_cast<int>(m_rows.size())) m_row = static_cast<int>(m_rows.size()) - 1;
+    m_bof = m_eof = m_rows.empty();
+    LoadCurrent();
+    Notify(Event::StateChanged);
+    Notify(Event::DataChanged);
+}
+
+void Dataset::SetState(State state) {
+    m_state = state;
+    Notify(Event::StateChanged);
+}
+
+int Dataset::AddListener(Listener listener) {
+    m_listeners[m_nextListener] = std::move(listener);
+    return m_nextListener++;
+}
+
+void Dataset::RemoveListener(int id) { m_listeners.erase(id); }
+
+void Dataset::Notify(Event event) {
+    // A listener may remove itself; iterate over a copy of the ids.
+    std::vector<int> ids;
+    for (const auto& [id, l] : m_listeners) ids.push_back(id);
+    for (int id : ids) {
+        const auto it = m_listeners.find(id);
+        if (it != m_listeners.end()) it->second(event);
+    }
+}
+
+}  // namespace xbase
