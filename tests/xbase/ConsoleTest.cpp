@@ -1,0 +1,111 @@
+// The xBase console as a user runs it: output, exit codes 0/1/2, one-line errors.
+#include <gtest/gtest.h>
+
+#include "TestUtil.h"
+#include "xbase/DbfTable.h"
+
+using namespace xbase;
+using xbase::testing::ReadFileBytes;
+using xbase::testing::RunCommand;
+using xbase::testing::SampleFields;
+using xbase::testing::TempDir;
+using xbase::testing::WriteFileBytes;
+
+namespace {
+
+std::string Tool(const std::string& args, int& rc) {
+    std::string out;
+    rc = RunCommand(std::string(TAVO_DB_TOOL) + " " + args, &out);
+    return out;
+}
+
+std::filesystem::path MakeTable(const TempDir& dir) {
+    const auto path = dir / "F001Y24U.DBF";
+    DbfTable::Create(path, SampleFields());
+    auto t = DbfTable::Open(path);
+    for (const char* nr : {"B", "A", "C", "A"}) {
+        Record r = t->NewRecord();
+        r.Set("INVENT_NR", nr);
+        r.Set("BEZEICHNUN", std::string("Möbel, \"alt\" ") + nr);
+        r.Set("ANSCH_WERT", 10.5);
+        t->Append(r);
+    }
+    t->Delete(3);
+    return path;
+}
+
+}  // namespace
+
+TEST(ConsoleTest, InfoAndDump) {
+    TempDir dir;
+    const auto path = MakeTable(dir);
+    int rc = -1;
+    std::string out = Tool("info " + path.string(), rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("4 in the header, 4 whole records"), std::string::npos) << out;
+    EXPECT_NE(out.find("code page:     850"), std::string::npos) << out;
+    EXPECT_NE(out.find("signature:     67"), std::string::npos) << out;
+    EXPECT_NE(out.find("ANSCH_WERT N  12  2"), std::string::npos) << out;
+
+    out = Tool("dump " + path.string(), rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out,
+              "INVENT_NR,BEZEICHNUN,ZUG_DATUM,ANSCH_WERT,A_JAHR,FBIG\n"
+              "B,\"Möbel, \"\"alt\"\" B\",,10.50,,\n"
+              "A,\"Möbel, \"\"alt\"\" A\",,10.50,,\n"
+              "A,\"Möbel, \"\"alt\"\" A\",,10.50,,\n");
+    out = Tool("dump " + path.string() + " --deleted", rc);
+    EXPECT_NE(out.find("*,C,"), std::string::npos) << out;
+
+    // A file cut inside the third record: info says what it found.
+    std::string bytes = ReadFileBytes(path);
+    WriteFileBytes(path, bytes.substr(0, 32 + 6 * 32 + 1 + 2 * 61 + 30));
+    out = Tool("info " + path.string(), rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(out.find("4 in the header, 2 whole records in the file (the file is cut short: 2 are readable)"),
+              std::string::npos)
+        << out;
+}
+
+TEST(ConsoleTest, ReindexPackAndIndexCheck) {
+    TempDir dir;
+    const auto path = MakeTable(dir);
+    int rc = -1;
+    std::string out = Tool("reindex " + path.string() + " INVENT_NR", rc);
+    EXPECT_EQ(rc, 0) << out;
+    out = Tool("index " + path.string(), rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("tag INVENT_NR: key INVENT_NR, length 5, 4 keys"), std::string::npos) << out;
+
+    out = Tool("pack " + path.string(), rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("1 deleted records removed, 3 remain"), std::string::npos) << out;
+    EXPECT_EQ(Tool("index " + path.string(), rc).find("3 keys") != std::string::npos, true);
+    EXPECT_EQ(rc, 0);
+
+    // A key changed behind the index's back is found.
+    std::string bytes = ReadFileBytes(path);
+    bytes[32 + 6 * 32 + 1 + 1] = 'Z';  // record 1: "B" -> "Z"
+    WriteFileBytes(path, bytes);
+    out = Tool("index " + path.string(), rc);
+    EXPECT_EQ(rc, 1) << out;
+    EXPECT_NE(out.find("does not match"), std::string::npos) << out;
+}
+
+TEST(ConsoleTest, UsageAndIoErrors) {
+    TempDir dir;
+    int rc = -1;
+    Tool("", rc);
+    EXPECT_EQ(rc, 2);
+    Tool("frobnicate x", rc);
+    EXPECT_EQ(rc, 2);
+    const std::string missing = (dir / "NOPE.DBF").string();
+    std::string out = Tool("info " + missing, rc);
+    EXPECT_EQ(rc, 2);
+    EXPECT_NE(out.find("NOPE.DBF"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    WriteFileBytes(dir / "BAD.DBF", "no table");
+    out = Tool("dump " + (dir / "BAD.DBF").string(), rc);
+    EXPECT_EQ(rc, 2);
+    EXPECT_NE(out.find("BAD.DBF"), std::string::npos) << out;
+}
