@@ -30,14 +30,20 @@ public:
     virtual bool IsDescending() const = 0;
     virtual bool IsUnique() const = 0;
     virtual bool HasForExpression() const = 0;
+    // Byte that pads keys and is dropped from their end in leaves: a blank for character keys
+    // (the default). A reader of a tag over numeric or date keys sets 0 before walking it.
+    virtual uint8_t KeyFiller() const = 0;
+    virtual void SetKeyFiller(uint8_t filler) = 0;
 
     // Adds an entry / removes the entry (key, recno). A key shorter than KeyLength() is padded
     // with blanks; a longer one is an error. Remove returns false when the entry is absent.
     // O(log n) pages per call.
+    // Inserting an entry that is there already changes nothing. Descending tags are not
+    // maintained: both throw XbaseError for them.
     virtual void Insert(std::string_view key, uint32_t recno) = 0;
     virtual bool Remove(std::string_view key, uint32_t recno) = 0;
 
-    // Walks the tag in key order.
+    // Walks the tag in key order. A cursor must not outlive its file.
     class Cursor {
     public:
         virtual ~Cursor() = default;
@@ -78,11 +84,16 @@ public:
     // sorted by key bytes, then record number. `expression` is stored as the key expression.
     virtual CdxTag& CreateTag(std::string_view name, std::string_view expression, int keyLength,
                               std::vector<CdxEntry> entries) = 0;
+    // Nothing happens when there is no such tag.
     virtual void DropTag(std::string_view name) = 0;
+    // Checks the tag directory, every tag and the free list, and that no page is used twice.
+    // Throws XbaseError naming the fault.
+    virtual void Check() = 0;
 
-    // Writes changed pages to the file.
+    // Writes changed pages to the file. Changes reach the file only here (not on destruction).
     virtual void Flush() = 0;
-    // Forgets every cached page: another process may have changed the file.
+    // Forgets every cached page: another process may have changed the file. Changes not yet
+    // flushed are dropped. Tag objects stay valid; a tag that is gone throws on use.
     virtual void Reload() = 0;
 };
 

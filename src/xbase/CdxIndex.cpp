@@ -1,0 +1,549 @@
+#include "CdxIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "CdxFormat.h"
+#include "CdxPageFile.h"
+#include "CdxTree.h"
+#include "XbaseError.h"
+
+namespace xbase {
+
+using namespace cdx;
+
+namespace {
+
+constexpr size_t kMaxExpressionLength = 510;  // key and FOR expression share 512 bytes
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string DirectoryKey(std::string_view upperName) {
+    std::string key(upperName);
+    key.resize(kTagNameLength, ' ');
+    return key;
+}
+
+std::string NameFromDirectoryKey(const std::string& key) {
+    size_t end = key.size();
+    while (end > 0 && (key[end - 1] == ' ' || key[end - 1] == '\0')) --end;
+    return key.substr(0, end);
+}
+
+std::string CString(const uint8_t* p, size_t max) {
+    size_t n = 0;
+    while (n < max && p[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+struct TagInfo {
+    uint32_t header = 0;
+    int keyLength = 0;
+    uint8_t options = 0;
+    bool descending = false;
+    std::string expression;
+    std::string forExpression;
+};
+
+TagInfo ReadTagHeader(PageFile& file, uint32_t header, const std::string& name) {
+    const std::string label = "tag " + name;
+    if (header % kPageSize != 0 || header < kHeaderSize ||
+        static_cast<uint64_t>(header) + kHeaderSize > file.Size()) {
+        file.Fail(label + ": header offset " + std::to_string(header) +
+                  " is not inside the file or not a multiple of 512");
+    }
+    const uint8_t* h = file.Read(header);
+    TagInfo info;
+    info.header = header;
+    info.keyLength = GetLe16(h + kHdrKeyLength);
+    info.options = h[kHdrOptions];
+    info.descending = GetLe16(h + kHdrDescending) != 0;
+    if (info.keyLength < 1 || info.keyLength > kMaxKeyLength) {
+        file.Fail(label + ": key length " + std::to_string(info.keyLength) +
+                  " is not between 1 and 240");
+    }
+    if ((info.options & kOptCompact) == 0) file.Fail(label + ": not a compact index tag");
+    const uint8_t* pool = file.Read(header + kPageSize);
+    info.expression = CString(pool, kPageSize);
+    if (info.expression.size() + 1 < kPageSize) {
+        const size_t at = info.expression.size() + 1;
+        info.forExpression = CString(pool + at, kPageSize - at);
+    }
+    return info;
+}
+
+void WriteHeaderFields(uint8_t* h, uint8_t* pool, int keyLength, uint8_t options,
+                       std::string_view expression) {
+    PutLe32(h + kHdrRoot, kNone);
+    PutLe32(h + kHdrFreeList, kNone);
+    PutLe32(h + kHdrVersion, 0);
+    PutLe16(h + kHdrKeyLength, static_cast<uint16_t>(keyLength));
+    h[kHdrOptions] = options;
+    h[kHdrSignature] = 1;
+    PutLe16(h + kHdrDescending, 0);
+    const auto exprLen = static_cast<uint16_t>(expression.size() + 1);
+    PutLe16(h + kHdrForPos, exprLen);
+    PutLe16(h + kHdrForLen, 1);
+    PutLe16(h + kHdrKeyPos, 0);
+    PutLe16(h + kHdrKeyLen, exprLen);
+    std::memset(pool, 0, kPageSize);
+    std::memcpy(pool, expression.data(), expression.size());
+}
+
+class CdxFileImpl;
+
+class CursorImpl final : public CdxTag::Cursor {
+public:
+    explicit CursorImpl(Tree& tree) : m_cursor(tree) {}
+    TreeCursor& Inner() { return m_cursor; }
+
+    bool Valid() const override { return m_cursor.Valid(); }
+    const std::string& Key() const override {
+        static const std::string kEmpty;
+        return m_cursor.Valid() ? m_cursor.Current().key : kEmpty;
+    }
+    uint32_t RecNo() const override { return m_cursor.Valid() ? m_cursor.Current().recno : 0; }
+    void Next() override { m_cursor.Next(); }
+    void Prev() override { m_cursor.Prev(); }
+
+private:
+    TreeCursor m_cursor;
+};
+
+class CdxTagImpl final : public CdxTag {
+public:
+    CdxTagImpl(CdxFileImpl& owner, PageFile& file, std::string name, const TagInfo& info)
+        : m_owner(owner),
+          m_name(std::move(name)),
+          m_tree(file, info.header, KeyFormat{info.keyLength, ' '}, "tag " + m_name) {
+        Update(info);
+    }
+
+    void Update(const TagInfo& info) {
+        m_info = info;
+        m_tree = Tree(m_tree.File(), info.header, KeyFormat{info.keyLength, m_tree.Format().filler},
+                      "tag " + m_name);
+        m_live = true;
+    }
+    void MarkGone() { m_live = false; }
+    bool Live() const { return m_live; }
+    Tree& GetTree() { return m_tree; }
+    const TagInfo& Info() const { return m_info; }
+
+    const std::string& Name() const override { return m_name; }
+    const std::string& Expression() const override { return m_info.expression; }
+    int KeyLength() const override { return m_info.keyLength; }
+    bool IsDescending() const override { return m_info.descending; }
+    bool IsUnique() const override { return (m_info.options & kOptUnique) != 0; }
+    bool HasForExpression() const override {
+        return (m_info.options & kOptFor) != 0 || !m_info.forExpression.empty();
+    }
+    uint8_t KeyFiller() const override { return m_tree.Format().filler; }
+    void SetKeyFiller(uint8_t filler) override { m_tree.SetFiller(filler); }
+
+    void Insert(std::string_view key, uint32_t recno) override;
+    bool Remove(std::string_view key, uint32_t recno) override;
+    std::unique_ptr<Cursor> First() override;
+    std::unique_ptr<Cursor> Last() override;
+    std::unique_ptr<Cursor> Seek(std::string_view key) override;
+    std::vector<CdxEntry> Entries() override;
+    void Check() override;
+
+private:
+    void RequireLive() const;
+    void RequireMaintainable() const;
+    std::string PadKey(std::string_view key) const;
+
+    CdxFileImpl& m_owner;
+    std::string m_name;
+    Tree m_tree;
+    TagInfo m_info;
+    bool m_live = true;
+};
+
+class CdxFileImpl final : public CdxFile {
+public:
+    CdxFileImpl(const std::filesystem::path& path, bool writable, bool create)
+        : m_file(path, writable, create),
+          m_directory(m_file, 0, KeyFormat{kTagNameLength, ' '}, "tag directory") {
+        if (create) WriteEmptyFile();
+        LoadDirectory();
+    }
+
+    const std::filesystem::path& Path() const override { return m_file.Path(); }
+    std::vector<std::string> TagNames() override;
+    CdxTag* FindTag(std::string_view name) override;
+    CdxTag& CreateTag(std::string_view name, std::string_view expression, int keyLength,
+                      std::vector<CdxEntry> entries) override;
+    void DropTag(std::string_view name) override;
+    void Check() override;
+    void Flush() override;
+    void Reload() override;
+
+    PageFile& File() { return m_file; }
+    void RequireWritable() {
+        if (!m_file.Writable()) m_file.Fail("the index is open for reading only");
+    }
+    void Trim() { m_file.Trim(); }
+
+private:
+    void WriteEmptyFile();
+    void LoadDirectory();
+    CdxTagImpl* FindLive(std::string_view name);
+    // Node pages and header pages of a tag, or nothing when its tree is damaged (then the pages
+    // stay unused rather than being handed out while something may still point to them).
+    std::vector<uint32_t> PagesOf(CdxTagImpl& tag);
+
+    PageFile m_file;
+    Tree m_directory;
+    std::vector<std::unique_ptr<CdxTagImpl>> m_tags;  // every tag object ever handed out
+    std::vector<CdxTagImpl*> m_order;                 // live tags in directory order
+};
+
+// ---- CdxTagImpl ----
+
+void CdxTagImpl::RequireLive() const {
+    if (!m_live) {
+        m_owner.File().Fail("tag " + m_name + " is no longer in the index");
+    }
+}
+
+void CdxTagImpl::RequireMaintainable() const {
+    RequireLive();
+    m_owner.RequireWritable();
+    if (m_info.descending) {
+        m_owner.File().Fail("tag " + m_name + " is descending; such tags are not maintained");
+    }
+}
+
+std::string CdxTagImpl::PadKey(std::string_view key) const {
+    const auto kl = static_cast<size_t>(m_info.keyLength);
+    if (key.size() > kl) {
+        m_owner.File().Fail("key of " + std::to_string(key.size()) +
+                            " bytes is longer than the key length " + std::to_string(kl) +
+                            " of tag " + m_name);
+    }
+    std::string padded(key);
+    padded.resize(kl, static_cast<char>(m_tree.Format().filler));
+    return padded;
+}
+
+void CdxTagImpl::Insert(std::string_view key, uint32_t recno) {
+    RequireMaintainable();
+    m_owner.Trim();
+    m_tree.Insert(PadKey(key), recno);
+}
+
+bool CdxTagImpl::Remove(std::string_view key, uint32_t recno) {
+    RequireMaintainable();
+    m_owner.Trim();
+    return m_tree.Remove(PadKey(key), recno);
+}
+
+std::unique_ptr<CdxTag::Cursor> CdxTagImpl::First() {
+    RequireLive();
+    m_owner.Trim();
+    auto c = std::make_unique<CursorImpl>(m_tree);
+    c->Inner().First();
+    return c;
+}
+
+std::unique_ptr<CdxTag::Cursor> CdxTagImpl::Last() {
+    RequireLive();
+    m_owner.Trim();
+    auto c = std::make_unique<CursorImpl>(m_tree);
+    c->Inner().Last();
+    return c;
+}
+
+std::unique_ptr<CdxTag::Cursor> CdxTagImpl::Seek(std::string_view key) {
+    RequireLive();
+    if (key.size() > static_cast<size_t>(m_info.keyLength)) {
+        m_owner.File().Fail("search key of " + std::to_string(key.size()) +
+                            " bytes is longer than the key length of tag " + m_name);
+    }
+    m_owner.Trim();
+    auto c = std::make_unique<CursorImpl>(m_tree);
+    c->Inner().Seek(key);
+    return c;
+}
+
+std::vector<CdxEntry> CdxTagImpl::Entries() {
+    RequireLive();
+    m_owner.Trim();
+    std::vector<CdxEntry> out;
+    TreeCursor c(m_tree);
+    for (c.First(); c.Valid(); c.Next())
+        out.push_back(CdxEntry{c.Current().key, c.Current().recno});
+    return out;
+}
+
+void CdxTagImpl::Check() {
+    RequireLive();
+    m_owner.Trim();
+    std::unordered_set<uint32_t> seen;
+    m_tree.Check(seen);
+}
+
+// ---- CdxFileImpl ----
+
+void CdxFileImpl::WriteEmptyFile() {
+    const uint32_t header = m_file.Append(2);
+    WriteHeaderFields(m_file.Write(header, WriteOrder::FileHeader),
+                      m_file.Write(header + kPageSize, WriteOrder::FileHeader), kTagNameLength,
+                      kOptCompact | kOptCompound | kOptStructure, "");
+    const uint32_t root = m_file.Append(1);
+    Node node;
+    node.offset = root;
+    node.attr = kAttrRoot | kAttrLeaf;
+    EncodeNode(m_file.Write(root, WriteOrder::Leaf), node, m_directory.Format());
+    PutLe32(m_file.Write(header, WriteOrder::FileHeader) + kHdrRoot, root);
+    m_file.Flush();
+}
+
+void CdxFileImpl::LoadDirectory() {
+    if (m_file.Size() < kHeaderSize) {
+        m_file.Fail("the file is shorter than its header (" + std::to_string(m_file.Size()) +
+                    " bytes)");
+    }
+    const uint8_t* h = m_file.Read(0);
+    const int keyLength = GetLe16(h + kHdrKeyLength);
+    if (keyLength != kTagNameLength) {
+        m_file.Fail("not a compound index: the tag directory has key length " +
+                    std::to_string(keyLength));
+    }
+    if ((h[kHdrOptions] & kOptCompact) == 0) m_file.Fail("not a compact compound index");
+
+    std::vector<std::pair<std::string, TagInfo>> found;
+    TreeCursor c(m_directory);
+    for (c.First(); c.Valid(); c.Next()) {
+        std::string name = NameFromDirectoryKey(c.Current().key);
+        if (name.empty()) m_file.Fail("tag directory: a tag without a name");
+        for (const auto& [other, info] : found) {
+            if (SameName(other, name))
+                m_file.Fail("tag directory: tag " + name + " is listed twice");
+            if (info.header == c.Current().recno) {
+                m_file.Fail("tag directory: tags " + other + " and " + name + " share a header");
+            }
+        }
+        TagInfo info = ReadTagHeader(m_file, c.Current().recno, name);
+        found.emplace_back(std::move(name), std::move(info));
+    }
+
+    for (auto& tag : m_tags) tag->MarkGone();
+    m_order.clear();
+    for (auto& [name, info] : found) {
+        CdxTagImpl* tag = nullptr;
+        for (auto& t : m_tags) {
+            if (SameName(t->Name(), name)) tag = t.get();
+        }
+        if (tag) {
+            tag->Update(info);
+        } else {
+            m_tags.push_back(std::make_unique<CdxTagImpl>(*this, m_file, name, info));
+            tag = m_tags.back().get();
+        }
+        m_order.push_back(tag);
+    }
+}
+
+CdxTagImpl* CdxFileImpl::FindLive(std::string_view name) {
+    for (CdxTagImpl* t : m_order) {
+        if (SameName(t->Name(), name)) return t;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> CdxFileImpl::TagNames() {
+    std::vector<std::string> names;
+    for (CdxTagImpl* t : m_order) names.push_back(t->Name());
+    return names;
+}
+
+CdxTag* CdxFileImpl::FindTag(std::string_view name) {
+    return FindLive(name);
+}
+
+std::vector<uint32_t> CdxFileImpl::PagesOf(CdxTagImpl& tag) {
+    std::vector<uint32_t> pages;
+    try {
+        pages = tag.GetTree().NodePages();
+    } catch (const XbaseError&) {
+        return {};
+    }
+    pages.push_back(tag.Info().header);
+    pages.push_back(tag.Info().header + kPageSize);
+    return pages;
+}
+
+CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expression, int keyLength,
+                               std::vector<CdxEntry> entries) {
+    RequireWritable();
+    if (name.empty() || name.size() > static_cast<size_t>(kTagNameLength)) {
+        m_file.Fail("tag name '" + std::string(name) + "' must have 1 to 10 characters");
+    }
+    std::string upper;
+    for (char ch : name) {
+        const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                        (ch >= '0' && ch <= '9') || ch == '_';
+        if (!ok || (upper.empty() && ch >= '0' && ch <= '9')) {
+            m_file.Fail("invalid tag name '" + std::string(name) + "'");
+        }
+        upper += UpperAscii(ch);
+    }
+    if (expression.empty() || expression.size() > kMaxExpressionLength ||
+        expression.find('\0') != std::string_view::npos) {
+        m_file.Fail("tag " + upper + ": key expression must have 1 to 510 characters");
+    }
+    if (keyLength < 1 || keyLength > kMaxKeyLength) {
+        m_file.Fail("tag " + upper + ": key length " + std::to_string(keyLength) +
+                    " is not between 1 and 240");
+    }
+    m_file.Trim();
+
+    const KeyFormat format{keyLength, ' '};
+    std::vector<Item> items;
+    items.reserve(entries.size());
+    for (CdxEntry& e : entries) {
+        if (e.key.size() > static_cast<size_t>(keyLength)) {
+            m_file.Fail("tag " + upper + ": key of " + std::to_string(e.key.size()) +
+                        " bytes is longer than the key length " + std::to_string(keyLength));
+        }
+        e.key.resize(static_cast<size_t>(keyLength), static_cast<char>(format.filler));
+        items.push_back(Item{std::move(e.key), e.recno, 0});
+    }
+    entries.clear();
+    std::sort(items.begin(), items.end(), ItemLess);
+    items.erase(std::unique(items.begin(), items.end(),
+                            [](const Item& a, const Item& b) {
+                                return a.recno == b.recno && a.key == b.key;
+                            }),
+                items.end());
+
+    // The new tag is complete on disk before the directory points to it.
+    const uint32_t header = m_file.Append(2);
+    WriteHeaderFields(m_file.Write(header, WriteOrder::Fresh),
+                      m_file.Write(header + kPageSize, WriteOrder::Fresh), keyLength,
+                      kOptCompact | kOptCompound, expression);
+    Tree tree(m_file, header, format, "tag " + upper);
+    tree.Build(items);
+
+    CdxTagImpl* old = FindLive(upper);
+    std::vector<uint32_t> oldPages;
+    if (old) {
+        oldPages = PagesOf(*old);
+        m_directory.Remove(DirectoryKey(upper), old->Info().header);
+    }
+    m_directory.Insert(DirectoryKey(upper), header);
+    for (uint32_t page : oldPages) m_file.Release(page);
+
+    TagInfo info;
+    info.header = header;
+    info.keyLength = keyLength;
+    info.options = kOptCompact | kOptCompound;
+    info.expression = std::string(expression);
+    CdxTagImpl* tag = nullptr;
+    for (auto& t : m_tags) {
+        if (SameName(t->Name(), upper)) tag = t.get();
+    }
+    if (tag) {
+        tag->Update(info);
+        tag->SetKeyFiller(format.filler);
+    } else {
+        m_tags.push_back(std::make_unique<CdxTagImpl>(*this, m_file, upper, info));
+        tag = m_tags.back().get();
+    }
+    if (!old) {
+        m_order.push_back(tag);
+        std::sort(m_order.begin(), m_order.end(), [](CdxTagImpl* a, CdxTagImpl* b) {
+            return DirectoryKey(a->Name()) < DirectoryKey(b->Name());
+        });
+    }
+    return *tag;
+}
+
+void CdxFileImpl::DropTag(std::string_view name) {
+    RequireWritable();
+    CdxTagImpl* tag = FindLive(name);
+    if (!tag) return;
+    m_file.Trim();
+    std::vector<uint32_t> pages = PagesOf(*tag);
+    m_directory.Remove(DirectoryKey(tag->Name()), tag->Info().header);
+    for (uint32_t page : pages) m_file.Release(page);
+    tag->MarkGone();
+    m_order.erase(std::find(m_order.begin(), m_order.end(), tag));
+}
+
+void CdxFileImpl::Check() {
+    m_file.Trim();
+    std::unordered_set<uint32_t> seen;
+    m_directory.Check(seen);
+    for (CdxTagImpl* tag : m_order) {
+        for (uint32_t page : {tag->Info().header, tag->Info().header + kPageSize}) {
+            if (!seen.insert(page).second) {
+                m_file.Fail("tag " + tag->Name() + ": header page " + std::to_string(page) +
+                            " is used twice");
+            }
+        }
+        tag->GetTree().Check(seen);
+    }
+    uint32_t free = GetLe32(m_file.Read(0) + kHdrFreeList);
+    uint32_t steps = 0;
+    while (free != kNone && free != 0) {
+        m_file.CheckNodeOffset(free, "free list pointer");
+        const uint8_t* page = m_file.Read(free);
+        if (GetLe16(page) != kAttrFree) break;  // a list of another writer: not ours to judge
+        if (!seen.insert(free).second) {
+            m_file.Fail("free page " + std::to_string(free) + " is in use or listed twice");
+        }
+        if (++steps > m_file.PageCount()) m_file.Fail("loop in the free list");
+        free = GetLe32(page + 4);
+    }
+}
+
+void CdxFileImpl::Flush() {
+    auto bump = [&](Tree& tree) {
+        if (!tree.Changed()) return;
+        const uint32_t header = tree.HeaderOffset();
+        uint8_t* h =
+            m_file.Write(header, header == 0 ? WriteOrder::FileHeader : WriteOrder::TagHeader);
+        PutLe32(h + kHdrVersion, GetLe32(h + kHdrVersion) + 1);
+    };
+    if (m_file.Writable()) {
+        bump(m_directory);
+        for (CdxTagImpl* tag : m_order) bump(tag->GetTree());
+    }
+    m_file.Flush();
+    m_directory.ClearChanged();
+    for (auto& tag : m_tags) tag->GetTree().ClearChanged();
+}
+
+void CdxFileImpl::Reload() {
+    m_file.Reload();
+    m_directory.ClearChanged();
+    for (auto& tag : m_tags) tag->GetTree().ClearChanged();
+    LoadDirectory();
+}
+
+}  // namespace
+
+std::unique_ptr<CdxFile> CdxFile::Create(const std::filesystem::path& path) {
+    return std::make_unique<CdxFileImpl>(path, true, true);
+}
+
+std::unique_ptr<CdxFile> CdxFile::Open(const std::filesystem::path& path, bool writable) {
+    return std::make_unique<CdxFileImpl>(path, writable, false);
+}
+
+}  // namespace xbase

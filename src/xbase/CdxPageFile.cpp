@@ -1,0 +1,225 @@
+#include "CdxPageFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "XbaseError.h"
+
+namespace xbase::cdx {
+
+namespace {
+
+constexpr size_t kCacheLimit = 16384;  // pages (8 MB) before clean pages are dropped
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+}  // namespace
+
+PageFile::PageFile(const std::filesystem::path& path, bool writable, bool create)
+    : m_path(path), m_name(path.string()), m_writable(writable || create) {
+    int flags = m_writable ? O_RDWR : O_RDONLY;
+    if (create) flags |= O_CREAT | O_TRUNC;
+    m_fd = ::open(m_name.c_str(), flags | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        throw XbaseError(
+            m_name,
+            std::string(create ? "cannot create index: " : "cannot open index: ") + ErrnoText());
+    }
+    try {
+        m_size = FileLength();
+    } catch (...) {
+        ::close(m_fd);
+        throw;
+    }
+}
+
+PageFile::~PageFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void PageFile::Fail(const std::string& what) const {
+    throw XbaseError(m_name, what);
+}
+
+uint64_t PageFile::FileLength() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) Fail("cannot read the file length: " + ErrnoText());
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void PageFile::CheckOffset(uint32_t offset) const {
+    if (offset % kPageSize != 0) {
+        Fail("page offset " + std::to_string(offset) + " is not a multiple of 512");
+    }
+    if (static_cast<uint64_t>(offset) + kPageSize > m_size) {
+        Fail("page offset " + std::to_string(offset) + " lies outside the file (" +
+             std::to_string(m_size) + " bytes)");
+    }
+}
+
+void PageFile::CheckNodeOffset(uint32_t offset, const char* what) const {
+    if (offset == kNone || offset < kHeaderSize || offset % kPageSize != 0 ||
+        static_cast<uint64_t>(offset) + kPageSize > m_size) {
+        Fail(std::string(what) + " " +
+             (offset == kNone ? std::string("is missing")
+                              : "points to offset " + std::to_string(offset)) +
+             ", which is not a node page of the file (" + std::to_string(m_size) + " bytes)");
+    }
+}
+
+PageFile::CachedPage& PageFile::Load(uint32_t offset) {
+    CheckOffset(offset);
+    auto it = m_cache.find(offset);
+    if (it != m_cache.end()) return it->second;
+    CachedPage page;
+    size_t done = 0;
+    while (done < kPageSize) {
+        ssize_t n = ::pread(m_fd, page.bytes.data() + done, kPageSize - done,
+                            static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("cannot read page " + std::to_string(offset) + ": " + ErrnoText());
+        }
+        if (n == 0) {
+            // The file is shorter than its length said (another process truncated it).
+            Fail("page offset " + std::to_string(offset) + " lies outside the file");
+        }
+        done += static_cast<size_t>(n);
+    }
+    return m_cache.emplace(offset, page).first->second;
+}
+
+const uint8_t* PageFile::Read(uint32_t offset) {
+    return Load(offset).bytes.data();
+}
+
+uint8_t* PageFile::Write(uint32_t offset, WriteOrder order) {
+    if (!m_writable) Fail("the index is open for reading only");
+    CachedPage& p = Load(offset);
+    if (!p.dirty) {
+        p.dirty = true;
+        p.order = static_cast<int>(order);
+        ++m_dirtyCount;
+    } else {
+        p.order = std::min(p.order, static_cast<int>(order));
+    }
+    return p.bytes.data();
+}
+
+uint32_t PageFile::Append(int count) {
+    if (!m_writable) Fail("the index is open for reading only");
+    if (m_size % kPageSize != 0) m_size += kPageSize - m_size % kPageSize;
+    if (m_size + static_cast<uint64_t>(count) * kPageSize >= kNone) {
+        Fail("the index file would grow beyond 4 GB");
+    }
+    const uint32_t first = static_cast<uint32_t>(m_size);
+    m_size += static_cast<uint64_t>(count) * kPageSize;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t off = first + static_cast<uint32_t>(i) * kPageSize;
+        auto old = m_cache.find(off);
+        if (old != m_cache.end()) {
+            if (old->second.dirty) --m_dirtyCount;
+            m_cache.erase(old);
+        }
+        CachedPage& page = m_cache[off];
+        page.bytes.fill(0);
+        page.dirty = true;
+        page.order = static_cast<int>(WriteOrder::Fresh);
+        ++m_dirtyCount;
+    }
+    return first;
+}
+
+uint32_t PageFile::Allocate() {
+    const uint8_t* header = Read(0);
+    const uint32_t head = GetLe32(header + kHdrFreeList);
+    bool usable = head != kNone && head != 0 && head >= kHeaderSize && head % kPageSize == 0 &&
+                  static_cast<uint64_t>(head) + kPageSize <= m_size &&
+                  m_releasedSinceFlush.count(head) == 0;
+    if (usable) {
+        const uint8_t* page = Read(head);
+        usable = GetLe16(page) == kAttrFree && GetLe16(page + 2) == 0;
+        if (usable) {
+            const uint32_t next = GetLe32(page + 4);
+            PutLe32(Write(0, WriteOrder::FileHeader) + kHdrFreeList, next);
+            uint8_t* fresh = Write(head, WriteOrder::Fresh);
+            std::memset(fresh, 0, kPageSize);
+            return head;
+        }
+        // Not a list this engine wrote: leave those pages alone rather than reuse a live one.
+        PutLe32(Write(0, WriteOrder::FileHeader) + kHdrFreeList, kNone);
+    }
+    return Append(1);
+}
+
+void PageFile::Release(uint32_t offset) {
+    CheckNodeOffset(offset, "released page");
+    uint8_t* header = Write(0, WriteOrder::FileHeader);
+    uint32_t head = GetLe32(header + kHdrFreeList);
+    if (head == 0) head = kNone;
+    uint8_t* page = Write(offset, WriteOrder::Released);
+    std::memset(page, 0, kPageSize);
+    PutLe16(page, kAttrFree);
+    PutLe32(page + 4, head);
+    PutLe32(page + 8, kNone);
+    PutLe32(header + kHdrFreeList, offset);
+    m_releasedSinceFlush.insert(offset);
+}
+
+void PageFile::Flush() {
+    if (m_dirtyCount == 0) {
+        m_releasedSinceFlush.clear();
+        return;
+    }
+    std::vector<std::pair<int, uint32_t>> order;
+    order.reserve(m_dirtyCount);
+    for (auto& [off, page] : m_cache) {
+        if (page.dirty) order.emplace_back(page.order, off);
+    }
+    std::sort(order.begin(), order.end());
+    for (auto [prio, off] : order) {
+        (void)prio;
+        CachedPage& page = m_cache.at(off);
+        size_t done = 0;
+        while (done < kPageSize) {
+            ssize_t n = ::pwrite(m_fd, page.bytes.data() + done, kPageSize - done,
+                                 static_cast<off_t>(off) + static_cast<off_t>(done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail("cannot write page " + std::to_string(off) + ": " + ErrnoText());
+            }
+            done += static_cast<size_t>(n);
+        }
+        page.dirty = false;
+        --m_dirtyCount;
+    }
+    m_releasedSinceFlush.clear();
+}
+
+void PageFile::Reload() {
+    m_cache.clear();
+    m_dirtyCount = 0;
+    m_releasedSinceFlush.clear();
+    m_size = FileLength();
+}
+
+void PageFile::Trim() {
+    if (m_cache.size() <= kCacheLimit) return;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (it->second.dirty) {
+            ++it;
+        } else {
+            it = m_cache.erase(it);
+        }
+    }
+}
+
+}  // namespace xbase::cdx
