@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/AssetRecord.h"
+#include "engine/YearCalendar.h"
+
+// The depreciation rules for one asset record of one business year. Every function takes the
+// record (or the values named) and the calendar of the selected year and returns the new
+// values; none touches a table. The entry windows, the year transfer, the reports and the
+// import call these and nothing else, so the same rule gives the same result everywhere.
+//
+// Amounts written to the record are rounded to the two decimals of their fields (Round2).
+
+namespace tavo {
+
+// The modes of the entry windows.
+enum class EntryMode {
+    Browse = 10,                 // "Ansicht Anlagegüter"
+    NewEntry = 20,               // "Anlagenneuzugang"
+    Disposal = 30,               // "Abgang Wirtschaftsgut"
+    Correction = 40,             // "Korrektur Neuzugang"
+    UndoDisposal = 50,           // "Abgang zurück"
+    RestoreValue = 60,           // "Alten Anschaffungsw. einstellen"
+    ChangeLife = 70,             // "Änderung Nutzungsdauer"
+    ChangeValue = 80,            // "Änderung Anschaffungswert"
+    PrematureDepreciation = 90,  // "Vorzeitige Abschreibung"
+};
+
+// Caption of a mode; in Browse with a group number: "Ansicht Gruppe [%s]".
+QString EntryModeCaption(EntryMode mode, const QString& groupNumber = QString());
+
+// The window whose rules apply where they differ.
+enum class EntryWindow {
+    Linear,      // new asset entry (TFmNeuz)
+    Degressive,  // new asset entry with degressive depreciation (TFmNeuz2020)
+    TakenOver,   // assets taken over (TFmAltu)
+};
+
+// Which value the user changed last: the useful life (or the acquisition value or the date
+// of acquisition), or the rate.
+enum class EnteredBy { Life, Rate };
+
+// Captions of the current-year amount.
+inline const QString kIndicatorCurrent = QStringLiteral("AfA laufend");
+inline const QString kIndicatorFull = QStringLiteral("AfA laufend 1/1");
+inline const QString kIndicatorHalf = QStringLiteral("AfA laufend 1/2");
+
+// ATS per EUR.
+constexpr double kEuroRate = 13.7603;
+
+// ---- R1 rate and useful life -------------------------------------------------------------
+
+// 100 / life (0 for life 0), rounded to the decimals of the field showing it.
+double RateFromLife(double life, int decimals = 2);
+// 100 / rate (0 for rate 0), rounded to the decimals of the field showing it.
+double LifeFromRate(double rate, int decimals = 2);
+
+// ---- R2 group-kind defaults ----------------------------------------------------------------
+
+struct LifeAndRate {
+    double life = 0;
+    double rate = 0;
+};
+LifeAndRate KindDefaults(const QString& kind, double life, double rate, EntryMode mode);
+
+// ---- R3 to R5 linear amounts ---------------------------------------------------------------
+
+// R3: AFA_FOLGE (0 when ANSCH_WERT is 0).
+double PlannedAnnualAmount(const AssetRecord& record, EnteredBy enteredBy);
+
+struct FirstYearResult {
+    double AFA_BETRAG = 0;
+    double AFA_FOLGE = 0;
+    QString indicator;  // caption of the current-year amount; empty: leave the caption as is
+};
+// R4, from the record's AFA_FOLGE.
+FirstYearResult FirstYearAmount(const AssetRecord& record, const YearCalendar& calendar,
+                                EntryMode mode);
+
+// R5: BUCHW_NEU.
+double NewBookValue(const AssetRecord& record);
+
+struct LinearResult {
+    AssetRecord record;
+    QString indicator;  // empty: leave the caption as is
+};
+// R3, R4 and R5 in order, writing AFA_FOLGE, AFA_BETRAG and BUCHW_NEU. For a record that is not
+// an acquisition of the year (carried over, taken over) the current-year amount is capped at
+// the opening book value, so a shorter useful life cannot push the book value past zero.
+LinearResult RecalculateLinear(AssetRecord record, const YearCalendar& calendar,
+                               EnteredBy enteredBy, EntryMode mode);
+
+// The user typed the useful life (R1 then R3 to R5) or the rate; `decimals` are those of the
+// fields (2, or 4 while the useful life of an existing asset is changed).
+LinearResult UsefulLifeEntered(AssetRecord record, double life, const YearCalendar& calendar,
+                               EntryMode mode, int decimals = 2);
+LinearResult RateEntered(AssetRecord record, double rate, const YearCalendar& calendar,
+                         EntryMode mode, int decimals = 2);
+
+// ---- R6 degressive depreciation ------------------------------------------------------------
+
+// Highest degressive rate of a kind: 7.5 for buildings (kind "7"), else 30.
+double DegressiveRateLimit(const QString& kind);
+// R6 steps 1 to 3: VORZ_PROZ (one decimal, at most the limit), AFA_BETRAG, BUCHW_NEU, AFA_FOLGE.
+AssetRecord DegressiveFirstYear(AssetRecord record, double rate, const YearCalendar& calendar);
+// R6 step 4: after a change of the acquisition value alone.
+AssetRecord DegressiveValueChanged(AssetRecord record);
+
+// ---- R7 disposal -----------------------------------------------------------------------------
+
+struct DisposalResult {
+    bool computed = false;  // false for an empty disposal date: nothing computed, OK disabled
+    bool sameYear = false;  // acquired and disposed of in the current year (R7b)
+    AssetRecord record;
+    QString indicator;
+    // The residual the user may not exceed (the user may lower REST_ABSCH down to 0).
+    double residualLimit = 0;
+};
+// R7 on leaving the disposal date. Throws UserError "Abgangsdatum ist größer Zugangsdatum".
+DisposalResult DisposalAmounts(AssetRecord record, const xbase::Date& disposalDate,
+                               const YearCalendar& calendar);
+// Start of the disposal mode: MERKER "A", disposal date EntryLimit, R7a once.
+DisposalResult StartDisposal(AssetRecord record, const YearCalendar& calendar);
+// A residual typed by the user, kept between 0 and the limit.
+double LimitResidual(double entered, double residualLimit);
+
+// ---- R8 undo of a disposal -------------------------------------------------------------------
+
+AssetRecord UndoDisposal(AssetRecord record, const YearCalendar& calendar);
+
+// ---- R9 to R11 changes of an existing asset --------------------------------------------------
+
+// R10 on posting (R3 to R5 from the useful life, then step 3) with the value remembered when
+// mode 80 started.
+AssetRecord AcquisitionValueChange(AssetRecord record, double oldValue,
+                                   const YearCalendar& calendar);
+// R11: back to ANSCH_OLD, opening value scaled back, amounts recomputed.
+AssetRecord RestoreAcquisitionValue(AssetRecord record, const YearCalendar& calendar);
+// The confirmation asked before R11.
+QString RestoreAcquisitionValueQuestion(const AssetRecord& record);
+
+// ---- R12 posting -----------------------------------------------------------------------------
+
+struct PostingContext {
+    EntryWindow window = EntryWindow::Linear;
+    bool isNew = true;
+    EntryMode mode = EntryMode::NewEntry;
+    bool profitAllowanceTicked = false;  // the profit-allowance box of the linear window
+};
+// R12 step 1: remaining life, round(life + 0.5) with halves to the even neighbour.
+double RemainingLifeAfterPosting(double life);
+// R12 for a record posted by the linear or degressive window. Throws UserError with the
+// "ABBRUCH" texts when a new record's special depreciation has the wrong sign.
+AssetRecord PostingRules(AssetRecord record, const YearCalendar& calendar,
+                         const PostingContext& context);
+// R12 step 6: throws UserError while the closing book value is below 0.
+void CheckPrematureDepreciationChange(const AssetRecord& record);
+
+// ---- R13 assets taken over -------------------------------------------------------------------
+
+int ElapsedHalfYears(const xbase::Date& acquisition, const xbase::Date& yearStart);
+
+struct TakenOverResult {
+    AssetRecord record;
+    int halfYears = 0;
+};
+// Steps 2 to 6: AFA_FOLGE, BUCHW_ALT, AFA_KUM (kind "5": also AFA_BETRAG and BUCHW_NEU).
+TakenOverResult TakenOverHistory(AssetRecord record, const YearCalendar& calendar);
+// Step 7: an opening book value typed by the user.
+AssetRecord TakenOverOpeningValue(AssetRecord record, double openingValue);
+// Step 9: AFA_BETRAG and BUCHW_NEU on posting.
+AssetRecord TakenOverPosting(AssetRecord record);
+
+// ---- R14 allowances --------------------------------------------------------------------------
+
+struct Allowances {
+    bool investment = false;  // IFB_PROZ may be set
+    bool profit = false;      // FBIG may be set
+};
+Allowances AllowanceEligibility(const QString& kind, double life, EntryMode mode,
+                                EntryWindow window);
+// Step 3: IFB_PROZ reset to 0 when it may not be set.
+AssetRecord ApplyAllowanceEligibility(AssetRecord record, EntryMode mode, EntryWindow window);
+
+// ---- R15 currency ----------------------------------------------------------------------------
+
+// An ATS amount in EUR, rounded to two decimals.
+double AtsToEur(double amount);
+
+}  // namespace tavo
