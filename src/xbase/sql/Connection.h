@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/Value.h"
+#include "xbase/sql/Params.h"
+
+namespace xbase::sql {
+
+struct ResultColumn {
+    std::string name;  // upper case: the field name or the AS name
+    Value::Type type = Value::Type::Null;
+    int length = 0;  // width and decimals of the field a column shows; 0 for computed columns
+    int decimals = 0;
+};
+
+// What a statement gives back: the rows of a SELECT, or the number of rows a data statement
+// touched. Cells follow the engine's conventions: text without trailing blanks, an empty date
+// or numeric field and a missing outer-join row as a null Value.
+class Result {
+public:
+    std::vector<ResultColumn> columns;
+    std::vector<Value> cells;   // row by row
+    int64_t rowsAffected = -1;  // UPDATE, DELETE, INSERT: rows touched; CREATE TABLE: 0
+
+    size_t ColumnCount() const { return columns.size(); }
+    size_t RowCount() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
+    const Value& At(size_t row, size_t column) const {
+        return cells[row * columns.size() + column];
+    }
+    std::span<const Value> Row(size_t row) const {
+        return {cells.data() + row * columns.size(), columns.size()};
+    }
+    // Case-insensitive; -1 when there is no such column.
+    int ColumnIndex(std::string_view name) const;
+    const Value& At(size_t row, std::string_view column) const;
+};
+
+// Runs SQL statements on the DBF tables of one directory. Table names in statements are file
+// names (found without regard to case, ".DBF" added when missing) or full paths. Each statement
+// opens the tables it names and closes them before it returns; writes go through the table
+// engine, so the index of a table stays current and other processes see the changes at once.
+class Connection {
+public:
+    explicit Connection(std::filesystem::path directory);
+
+    const std::filesystem::path& Directory() const { return m_directory; }
+
+    // Runs one statement: SELECT, UPDATE, DELETE, INSERT or CREATE TABLE. Throws SqlError for a
+    // statement that cannot be parsed or does not fit its tables, XbaseError for a missing
+    // table and the engine's errors (ValueError for a value that does not fit its field).
+    Result Execute(std::string_view statement, const Params& params = {});
+    // The number of rows a SELECT gives, without building them.
+    uint64_t CountRows(std::string_view statement, const Params& params = {});
+
+    // The file a table name of a statement stands for (it may not exist).
+    std::filesystem::path TablePath(std::string_view name) const;
+
+private:
+    std::filesystem::path m_directory;
+};
+
+}  // namespace xbase::sql
