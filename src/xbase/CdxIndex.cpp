@@ -61,7 +61,7 @@ TagInfo ReadTagHeader(PageFile& file, uint32_t header, const std::string& name) 
     if (header % kPageSize != 0 || header < kHeaderSize ||
         static_cast<uint64_t>(header) + kHeaderSize > file.Size()) {
         file.Fail(label + ": header offset " + std::to_string(header) +
-                  " is not inside the file or not a multiple of 512");
+                  " lies outside the file or is not a multiple of 512");
     }
     const uint8_t* h = file.Read(header);
     TagInfo info;

@@ -336,9 +336,11 @@ void Tree::Check(std::unordered_set<uint32_t>& seen) {
         bool levelIsLeaf = false;
         bool hasPrev = false;
         Item prev;
+        for (uint32_t offset : level) {
+            if (!seen.insert(offset).second) Fail("page " + Off(offset) + " is used twice");
+        }
         for (size_t i = 0; i < level.size(); ++i) {
             const uint32_t offset = level[i];
-            if (!seen.insert(offset).second) Fail("page " + Off(offset) + " is used twice");
             Node node = ReadNode(offset);
             if (i == 0) {
                 levelIsLeaf = node.IsLeaf();
@@ -384,6 +386,7 @@ void Tree::Check(std::unordered_set<uint32_t>& seen) {
 // ---- TreeCursor ----
 
 void TreeCursor::Load(uint32_t offset) {
+    m_tree->File().CheckNodeOffset(offset, (m_tree->Label() + ": sibling pointer").c_str());
     Node node = m_tree->ReadNode(offset);
     if (!node.IsLeaf()) {
         m_tree->Fail("sibling link to node " + Off(offset) + ", which is not a leaf");
