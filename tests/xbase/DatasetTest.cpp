@@ -148,7 +148,8 @@ TEST(DatasetTest, ListenersHearChanges) {
     ds.Close();
     const std::vector<Dataset::Event> expected = {
         Dataset::Event::Opened,       Dataset::Event::Scrolled,     Dataset::Event::StateChanged,
-        Dataset::Event::FieldChanged, Dataset::Event::StateChanged, Dataset::Event::DataChanged};
+        Dataset::Event::FieldChanged, Dataset::Event::Scrolled,     Dataset::Event::StateChanged,
+        Dataset::Event::DataChanged};
     EXPECT_EQ(events, expected);
 }
 
