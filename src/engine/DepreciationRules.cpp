@@ -373,6 +373,8 @@ double RemainingLifeAfterPosting(double life) {
 
 AssetRecord PostingRules(AssetRecord record, const YearCalendar& calendar,
                          const PostingContext& context) {
+    // The window of assets taken over posts by its own rule and leaves REST_ND empty.
+    if (context.window == EntryWindow::TakenOver) return TakenOverPosting(std::move(record));
     const bool linear = context.window == EntryWindow::Linear;
     if (context.isNew) {
         if (record.SOND_ABSCH > 0 && record.BUCHW_NEU < 0)

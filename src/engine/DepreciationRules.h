@@ -150,8 +150,9 @@ struct PostingContext {
 };
 // R12 step 1: remaining life, round(life + 0.5) with halves to the even neighbour.
 double RemainingLifeAfterPosting(double life);
-// R12 for a record posted by the linear or degressive window. Throws UserError with the
-// "ABBRUCH" texts when a new record's special depreciation has the wrong sign.
+// R12 for a record posted by the linear or degressive window (steps 2 and 3 for the linear
+// window only). Throws UserError with the "ABBRUCH" texts when a new record's special
+// depreciation has the wrong sign. For the window of assets taken over: TakenOverPosting.
 AssetRecord PostingRules(AssetRecord record, const YearCalendar& calendar,
                          const PostingContext& context);
 // R12 step 6: throws UserError while the closing book value is below 0.

@@ -690,6 +690,20 @@ TEST(TakenOverTest, HistoryAndPosting) {
     }
 }
 
+TEST(TakenOverTest, PostingOfTheTakeOverWindowLeavesRemainingLifeEmpty) {
+    const YearCalendar cal = ComputeYearCalendar(2016, 12, 0, false, D(2017, 1, 15));
+    AssetRecord r = Acquisition("1", 1000, D(2014, 3, 15));
+    r.MERKER = "U";
+    r.NUTZDAUER = 5;
+    r = TakenOverHistory(r, cal).record;
+    const AssetRecord posted = PostingRules(
+        r, cal, PostingContext{EntryWindow::TakenOver, true, EntryMode::NewEntry, false});
+    EXPECT_EQ(posted.REST_ND, 0.0);
+    EXPECT_EQ(posted.AFA_BETRAG, 200.0);
+    EXPECT_EQ(posted.BUCHW_NEU, 400.0);
+    EXPECT_TRUE(posted.INB_DATUM.IsNull());
+}
+
 TEST(TakenOverTest, TypedOpeningValue) {
     AssetRecord r = Acquisition("1", 1000, D(2014, 3, 15));
     r = TakenOverOpeningValue(r, 650);
