@@ -32,7 +32,7 @@ double CapAtBookValue(double amount, double bookValue, double acquisitionValue) 
     return acquisitionValue >= 0 ? std::min(bookValue, amount) : std::max(bookValue, amount);
 }
 
-// R7a: disposal of an asset from an earlier year (also the preset of the disposal mode).
+// Disposal of an asset from an earlier year (also the preset of the disposal mode).
 void DisposeEarlierYear(DisposalResult& result, const YearCalendar& calendar) {
     AssetRecord& r = result.record;
     if (calendar.IsFirstHalf(r.ABG_DATUM)) {
@@ -52,7 +52,7 @@ void DisposeEarlierYear(DisposalResult& result, const YearCalendar& calendar) {
     result.sameYear = false;
 }
 
-// R7b: acquired and disposed of in the current year.
+// Acquired and disposed of in the current year.
 void DisposeSameYear(DisposalResult& result) {
     AssetRecord& r = result.record;
     result.sameYear = true;
@@ -103,7 +103,7 @@ QString EntryModeCaption(EntryMode mode, const QString& groupNumber) {
     return QString();
 }
 
-// ---- R1 ------------------------------------------------------------------------------------
+// ---- rate and useful life -----------------------------------------------------------------------
 
 double RateFromLife(double life, int decimals) {
     return life == 0 ? 0.0 : RoundTo(100.0 / life, decimals);
@@ -113,7 +113,7 @@ double LifeFromRate(double rate, int decimals) {
     return rate == 0 ? 0.0 : RoundTo(100.0 / rate, decimals);
 }
 
-// ---- R2 ------------------------------------------------------------------------------------
+// ---- group-kind defaults ------------------------------------------------------------------------
 
 LifeAndRate KindDefaults(const QString& kind, double life, double rate, EntryMode mode) {
     LifeAndRate result{life, rate};
@@ -139,7 +139,7 @@ LifeAndRate KindDefaults(const QString& kind, double life, double rate, EntryMod
     return result;
 }
 
-// ---- R3 to R5 ------------------------------------------------------------------------------
+// ---- linear amounts -----------------------------------------------------------------------------
 
 double PlannedAnnualAmount(const AssetRecord& record, EnteredBy enteredBy) {
     if (record.ANSCH_WERT == 0) return 0;
@@ -215,7 +215,7 @@ LinearResult RateEntered(AssetRecord record, double rate, const YearCalendar& ca
     return RecalculateLinear(std::move(record), calendar, EnteredBy::Rate, mode);
 }
 
-// ---- R6 ------------------------------------------------------------------------------------
+// ---- degressive depreciation --------------------------------------------------------------------
 
 double DegressiveRateLimit(const QString& kind) {
     return IsKind(kind, "7") ? 7.5 : 30.0;
@@ -251,7 +251,7 @@ AssetRecord DegressiveValueChanged(AssetRecord record) {
     return record;
 }
 
-// ---- R7 ------------------------------------------------------------------------------------
+// ---- disposal -----------------------------------------------------------------------------------
 
 DisposalResult DisposalAmounts(AssetRecord record, const xbase::Date& disposalDate,
                                const YearCalendar& calendar) {
@@ -294,7 +294,7 @@ double LimitResidual(double entered, double residualLimit) {
                               : std::clamp(value, residualLimit, 0.0);
 }
 
-// ---- R8 ------------------------------------------------------------------------------------
+// ---- undo of a disposal -------------------------------------------------------------------------
 
 AssetRecord UndoDisposal(AssetRecord record, const YearCalendar& calendar) {
     record.REST_ABSCH = 0;
@@ -316,7 +316,7 @@ AssetRecord UndoDisposal(AssetRecord record, const YearCalendar& calendar) {
     return record;
 }
 
-// ---- R10, R11 ------------------------------------------------------------------------------
+// ---- change and restore of the acquisition value ------------------------------------------------
 
 AssetRecord AcquisitionValueChange(AssetRecord record, double oldValue,
                                    const YearCalendar& calendar) {
@@ -359,7 +359,7 @@ QString RestoreAcquisitionValueQuestion(const AssetRecord& record) {
         .arg(record.A_JAHR);
 }
 
-// ---- R12 -----------------------------------------------------------------------------------
+// ---- posting ------------------------------------------------------------------------------------
 
 double RemainingLifeAfterPosting(double life) {
     // round(life + 0.5) with halves to the even neighbour: 4 gives 4, 5 gives 6, 4.5 gives 5.
@@ -408,7 +408,7 @@ void CheckPrematureDepreciationChange(const AssetRecord& record) {
         throw UserError(QStringLiteral("Buchwert NEU darf nicht kleiner 0 sein"));
 }
 
-// ---- R13 -----------------------------------------------------------------------------------
+// ---- assets taken over --------------------------------------------------------------------------
 
 int ElapsedHalfYears(const xbase::Date& acquisition, const xbase::Date& yearStart) {
     if (!acquisition.IsValid() || !yearStart.IsValid()) return 0;
@@ -459,7 +459,7 @@ AssetRecord TakenOverPosting(AssetRecord record) {
     return record;
 }
 
-// ---- R14 -----------------------------------------------------------------------------------
+// ---- allowances ---------------------------------------------------------------------------------
 
 Allowances AllowanceEligibility(const QString& kind, double life, EntryMode mode,
                                 EntryWindow window) {
@@ -491,7 +491,7 @@ AssetRecord ApplyAllowanceEligibility(AssetRecord record, EntryMode mode, EntryW
     return record;
 }
 
-// ---- R15 -----------------------------------------------------------------------------------
+// ---- currency -----------------------------------------------------------------------------------
 
 double AtsToEur(double amount) {
     return Round2(amount / kEuroRate);

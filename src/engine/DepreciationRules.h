@@ -49,14 +49,14 @@ inline const QString kIndicatorHalf = QStringLiteral("AfA laufend 1/2");
 // ATS per EUR.
 constexpr double kEuroRate = 13.7603;
 
-// ---- R1 rate and useful life -------------------------------------------------------------
+// ---- rate and useful life -----------------------------------------------------------------------
 
 // 100 / life (0 for life 0), rounded to the decimals of the field showing it.
 double RateFromLife(double life, int decimals = 2);
 // 100 / rate (0 for rate 0), rounded to the decimals of the field showing it.
 double LifeFromRate(double rate, int decimals = 2);
 
-// ---- R2 group-kind defaults ----------------------------------------------------------------
+// ---- group-kind defaults ------------------------------------------------------------------------
 
 struct LifeAndRate {
     double life = 0;
@@ -64,9 +64,9 @@ struct LifeAndRate {
 };
 LifeAndRate KindDefaults(const QString& kind, double life, double rate, EntryMode mode);
 
-// ---- R3 to R5 linear amounts ---------------------------------------------------------------
+// ---- linear amounts -----------------------------------------------------------------------------
 
-// R3: AFA_FOLGE (0 when ANSCH_WERT is 0).
+// The full annual linear amount AFA_FOLGE (0 when ANSCH_WERT is 0).
 double PlannedAnnualAmount(const AssetRecord& record, EnteredBy enteredBy);
 
 struct FirstYearResult {
@@ -74,73 +74,81 @@ struct FirstYearResult {
     double AFA_FOLGE = 0;
     QString indicator;  // caption of the current-year amount; empty: leave the caption as is
 };
-// R4, from the record's AFA_FOLGE.
+// The amount of the year of acquisition, from the record's AFA_FOLGE: the whole of it in
+// the first half of the business year, half of it in the second; low-value assets (kind "5")
+// are written off at once outside the disposal mode.
 FirstYearResult FirstYearAmount(const AssetRecord& record, const YearCalendar& calendar,
                                 EntryMode mode);
 
-// R5: BUCHW_NEU.
+// The closing book value BUCHW_NEU; kind "6" keeps its value.
 double NewBookValue(const AssetRecord& record);
 
 struct LinearResult {
     AssetRecord record;
     QString indicator;  // empty: leave the caption as is
 };
-// R3, R4 and R5 in order, writing AFA_FOLGE, AFA_BETRAG and BUCHW_NEU. For a record that is not
-// an acquisition of the year (carried over, taken over) the current-year amount is capped at
-// the opening book value, so a shorter useful life cannot push the book value past zero.
+// Planned amount, amount of the year and closing value in order, writing AFA_FOLGE, AFA_BETRAG and
+// BUCHW_NEU. For a record that is not an acquisition of the year (carried over, taken over) the
+// current-year amount is capped at the opening book value, so a shorter useful life cannot push the
+// book value past zero.
 LinearResult RecalculateLinear(AssetRecord record, const YearCalendar& calendar,
                                EnteredBy enteredBy, EntryMode mode);
 
-// The user typed the useful life (R1 then R3 to R5) or the rate; `decimals` are those of the
-// fields (2, or 4 while the useful life of an existing asset is changed).
+// The user typed the useful life or the rate (the other follows, then the amounts); `decimals` are
+// those of the fields (2, or 4 while the useful life of an existing asset is changed).
 LinearResult UsefulLifeEntered(AssetRecord record, double life, const YearCalendar& calendar,
                                EntryMode mode, int decimals = 2);
 LinearResult RateEntered(AssetRecord record, double rate, const YearCalendar& calendar,
                          EntryMode mode, int decimals = 2);
 
-// ---- R6 degressive depreciation ------------------------------------------------------------
+// ---- degressive depreciation --------------------------------------------------------------------
 
 // Highest degressive rate of a kind: 7.5 for buildings (kind "7"), else 30.
 double DegressiveRateLimit(const QString& kind);
-// R6 steps 1 to 3: VORZ_PROZ (one decimal, at most the limit), AFA_BETRAG, BUCHW_NEU, AFA_FOLGE.
+// The degressive first year: VORZ_PROZ (one decimal, at most the limit), AFA_BETRAG, BUCHW_NEU,
+// AFA_FOLGE.
 AssetRecord DegressiveFirstYear(AssetRecord record, double rate, const YearCalendar& calendar);
-// R6 step 4: after a change of the acquisition value alone.
+// After a change of the acquisition value alone: the amount of the year stays until the
+// rate is touched again.
 AssetRecord DegressiveValueChanged(AssetRecord record);
 
-// ---- R7 disposal -----------------------------------------------------------------------------
+// ---- disposal -----------------------------------------------------------------------------------
 
 struct DisposalResult {
     bool computed = false;  // false for an empty disposal date: nothing computed, OK disabled
-    bool sameYear = false;  // acquired and disposed of in the current year (R7b)
+    bool sameYear = false;  // acquired and disposed of in the current year
     AssetRecord record;
     QString indicator;
     // The residual the user may not exceed (the user may lower REST_ABSCH down to 0).
     double residualLimit = 0;
 };
-// R7 on leaving the disposal date. Throws UserError "Abgangsdatum ist größer Zugangsdatum".
+// Leaving the disposal date: the date is clamped to the year, then an asset acquired and
+// disposed of in the current year or one from an earlier year is settled. Throws UserError
+// "Abgangsdatum ist größer Zugangsdatum".
 DisposalResult DisposalAmounts(AssetRecord record, const xbase::Date& disposalDate,
                                const YearCalendar& calendar);
-// Start of the disposal mode: MERKER "A", disposal date EntryLimit, R7a once.
+// Start of the disposal mode: MERKER "A", disposal date EntryLimit, settled as an asset of
+// an earlier year.
 DisposalResult StartDisposal(AssetRecord record, const YearCalendar& calendar);
 // A residual typed by the user, kept between 0 and the limit.
 double LimitResidual(double entered, double residualLimit);
 
-// ---- R8 undo of a disposal -------------------------------------------------------------------
+// ---- undo of a disposal -------------------------------------------------------------------------
 
 AssetRecord UndoDisposal(AssetRecord record, const YearCalendar& calendar);
 
-// ---- R9 to R11 changes of an existing asset --------------------------------------------------
+// ---- changes of an existing asset ---------------------------------------------------------------
 
-// R10 on posting (R3 to R5 from the useful life, then step 3) with the value remembered when
-// mode 80 started.
+// Posting a change of acquisition value (amounts from the useful life, opening value scaled
+// in the ratio of new to old value) with the value remembered when mode 80 started.
 AssetRecord AcquisitionValueChange(AssetRecord record, double oldValue,
                                    const YearCalendar& calendar);
-// R11: back to ANSCH_OLD, opening value scaled back, amounts recomputed.
+// Back to ANSCH_OLD, opening value scaled back, amounts recomputed.
 AssetRecord RestoreAcquisitionValue(AssetRecord record, const YearCalendar& calendar);
-// The confirmation asked before R11.
+// The confirmation asked before RestoreAcquisitionValue.
 QString RestoreAcquisitionValueQuestion(const AssetRecord& record);
 
-// ---- R12 posting -----------------------------------------------------------------------------
+// ---- posting ------------------------------------------------------------------------------------
 
 struct PostingContext {
     EntryWindow window = EntryWindow::Linear;
@@ -148,17 +156,19 @@ struct PostingContext {
     EntryMode mode = EntryMode::NewEntry;
     bool profitAllowanceTicked = false;  // the profit-allowance box of the linear window
 };
-// R12 step 1: remaining life, round(life + 0.5) with halves to the even neighbour.
+// Remaining life on posting: round(life + 0.5) with halves to the even neighbour.
 double RemainingLifeAfterPosting(double life);
-// R12 for a record posted by the linear or degressive window (steps 2 and 3 for the linear
-// window only). Throws UserError with the "ABBRUCH" texts when a new record's special
-// depreciation has the wrong sign. For the window of assets taken over: TakenOverPosting.
+// The posting rules for a record posted by the linear or degressive window (profit allowance
+// and date of putting into service by the linear window only). Throws UserError with the "ABBRUCH"
+// texts when a new record's special depreciation has the wrong sign. For the window of assets taken
+// over: TakenOverPosting.
 AssetRecord PostingRules(AssetRecord record, const YearCalendar& calendar,
                          const PostingContext& context);
-// R12 step 6: throws UserError while the closing book value is below 0.
+// Premature depreciation may be changed only while the closing book value is not below 0;
+// throws UserError otherwise.
 void CheckPrematureDepreciationChange(const AssetRecord& record);
 
-// ---- R13 assets taken over -------------------------------------------------------------------
+// ---- assets taken over --------------------------------------------------------------------------
 
 int ElapsedHalfYears(const xbase::Date& acquisition, const xbase::Date& yearStart);
 
@@ -166,14 +176,15 @@ struct TakenOverResult {
     AssetRecord record;
     int halfYears = 0;
 };
-// Steps 2 to 6: AFA_FOLGE, BUCHW_ALT, AFA_KUM (kind "5": also AFA_BETRAG and BUCHW_NEU).
+// The history up to the year: AFA_FOLGE, BUCHW_ALT, AFA_KUM (kind "5": also AFA_BETRAG and
+// BUCHW_NEU).
 TakenOverResult TakenOverHistory(AssetRecord record, const YearCalendar& calendar);
-// Step 7: an opening book value typed by the user.
+// An opening book value typed by the user (not below 0); AFA_KUM follows.
 AssetRecord TakenOverOpeningValue(AssetRecord record, double openingValue);
-// Step 9: AFA_BETRAG and BUCHW_NEU on posting.
+// AFA_BETRAG and BUCHW_NEU on posting: no half-year rule, capped at the opening value.
 AssetRecord TakenOverPosting(AssetRecord record);
 
-// ---- R14 allowances --------------------------------------------------------------------------
+// ---- allowances ---------------------------------------------------------------------------------
 
 struct Allowances {
     bool investment = false;  // IFB_PROZ may be set
@@ -181,10 +192,10 @@ struct Allowances {
 };
 Allowances AllowanceEligibility(const QString& kind, double life, EntryMode mode,
                                 EntryWindow window);
-// Step 3: IFB_PROZ reset to 0 when it may not be set.
+// IFB_PROZ reset to 0 when it may not be set.
 AssetRecord ApplyAllowanceEligibility(AssetRecord record, EntryMode mode, EntryWindow window);
 
-// ---- R15 currency ----------------------------------------------------------------------------
+// ---- currency -----------------------------------------------------------------------------------
 
 // An ATS amount in EUR, rounded to two decimals.
 double AtsToEur(double amount);

@@ -46,7 +46,7 @@ std::string Text(const Date& d) {
     return d.ToGerman();
 }
 
-// ---- R1, R2 --------------------------------------------------------------------------------
+// ---- rate, useful life and kind defaults --------------------------------------------------------
 
 TEST(RateAndLifeTest, EachDerivesTheOtherRounded) {
     EXPECT_EQ(RateFromLife(5), 20.0);
@@ -88,7 +88,7 @@ TEST(KindDefaultsTest, TableOfKinds) {
     }
 }
 
-// ---- R3 to R5 ------------------------------------------------------------------------------
+// ---- linear amounts -----------------------------------------------------------------------------
 
 struct LinearCase {
     const char* name;
@@ -195,7 +195,7 @@ TEST(NewBookValueTest, OpeningValueForCarriedOverAssets) {
     EXPECT_EQ(NewBookValue(r), 1000.0);
 }
 
-// ---- R9 ------------------------------------------------------------------------------------
+// ---- change of useful life ----------------------------------------------------------------------
 
 TEST(ChangeOfLifeTest, PlannedAmountFromAcquisitionValueAndNewLife) {
     const YearCalendar cal = Year2025();
@@ -235,7 +235,7 @@ TEST(ChangeOfLifeTest, ShorterLifeCannotPushTheBookValueBelowZero) {
     EXPECT_EQ(result.record.BUCHW_NEU, 0.0);
 }
 
-// ---- R6 ------------------------------------------------------------------------------------
+// ---- degressive depreciation --------------------------------------------------------------------
 
 TEST(DegressiveTest, FirstYearTable) {
     struct Case {
@@ -288,7 +288,7 @@ TEST(DegressiveTest, ValueChangeAloneKeepsTheCurrentAmount) {
     EXPECT_EQ(r.AFA_FOLGE, 0.0);
 }
 
-// ---- R7 ------------------------------------------------------------------------------------
+// ---- disposal -----------------------------------------------------------------------------------
 
 TEST(DisposalTest, AssetFromAnEarlierYear) {
     struct Case {
@@ -425,7 +425,7 @@ TEST(DisposalTest, ResidualMayBeLoweredNeverRaised) {
     EXPECT_EQ(LimitResidual(1.005, 500), 1.01);
 }
 
-// ---- R8 ------------------------------------------------------------------------------------
+// ---- undo of a disposal -------------------------------------------------------------------------
 
 TEST(UndoDisposalTest, AcquisitionOfTheYearGetsItsFirstYearAmountBack) {
     const YearCalendar cal = Year2025();
@@ -481,14 +481,14 @@ TEST(UndoDisposalTest, CarriedOverAndTakenOverAssetsBecomeCarriedOver) {
     }
 }
 
-// ---- R10, R11 ------------------------------------------------------------------------------
+// ---- change and restore of the acquisition value ------------------------------------------------
 
 TEST(AcquisitionValueTest, ChangeAndRestore) {
     const YearCalendar cal = Year2025();
     AssetRecord r = CarriedOver(1000, 5, 600, 200);
     const double old = r.ANSCH_WERT;
     r.ANSCH_WERT = 1200;
-    // While the value is typed, R3 to R5 run on the unscaled opening value.
+    // While the value is typed, the amounts follow on the unscaled opening value.
     const AssetRecord typing =
         RecalculateLinear(r, cal, EnteredBy::Life, EntryMode::ChangeValue).record;
     EXPECT_EQ(typing.AFA_BETRAG, 240.0);
@@ -534,7 +534,7 @@ TEST(AcquisitionValueTest, KindSixKeepsItsBookValue) {
     EXPECT_EQ(changed.BUCHW_NEU, 1200.0);
 }
 
-// ---- R12 -----------------------------------------------------------------------------------
+// ---- posting ------------------------------------------------------------------------------------
 
 TEST(PostingRulesTest, RemainingLifeRoundsHalvesToEven) {
     const std::pair<double, double> cases[] = {{4, 4},      {5, 6},   {4.5, 5}, {2.4, 3},
@@ -638,7 +638,7 @@ TEST(PostingRulesTest, PrematureDepreciationNeedsABookValueNotBelowZero) {
     EXPECT_NO_THROW(CheckPrematureDepreciationChange(r));
 }
 
-// ---- R13 -----------------------------------------------------------------------------------
+// ---- assets taken over --------------------------------------------------------------------------
 
 TEST(TakenOverTest, ElapsedHalfYears) {
     const Date start = D(2016, 1, 1);
@@ -714,7 +714,7 @@ TEST(TakenOverTest, TypedOpeningValue) {
     EXPECT_EQ(r.AFA_KUM, 1000.0);
 }
 
-// ---- R14, R15 ------------------------------------------------------------------------------
+// ---- allowances and currency --------------------------------------------------------------------
 
 TEST(AllowanceTest, EligibilityTable) {
     struct Case {
