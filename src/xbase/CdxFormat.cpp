@@ -168,13 +168,20 @@ Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
     return node;
 }
 
-void EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
+bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
+    const int kl = format.keyLength;
+    for (const Item& it : node.items) {
+        if (it.key.size() != static_cast<size_t>(kl)) return false;
+    }
+    if (node.IsLeaf() ? !LeafSizer(format, node.items).Fits(0, node.items.size())
+                      : static_cast<int>(node.items.size()) > InteriorCapacity(kl)) {
+        return false;
+    }
     std::memset(page, 0, kPageSize);
     PutLe16(page, node.attr);
     PutLe16(page + 2, static_cast<uint16_t>(node.items.size()));
     PutLe32(page + 4, node.left);
     PutLe32(page + 8, node.right);
-    const int kl = format.keyLength;
     if (!node.IsLeaf()) {
         for (size_t i = 0; i < node.items.size(); ++i) {
             uint8_t* e = page + kInteriorHeaderSize + i * static_cast<size_t>(kl + 8);
@@ -183,7 +190,7 @@ void EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
             PutBe32(e + kl, it.recno);
             PutBe32(e + kl + 4, it.child);
         }
-        return;
+        return true;
     }
     uint32_t maxRec = 0;
     for (const Item& it : node.items) maxRec = std::max(maxRec, it.recno);
@@ -212,6 +219,7 @@ void EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
     page[21] = static_cast<uint8_t>(l.dupBits);
     page[22] = static_cast<uint8_t>(l.trailBits);
     page[23] = static_cast<uint8_t>(l.bytes);
+    return true;
 }
 
 }  // namespace xbase::cdx

@@ -148,8 +148,8 @@ inline int InteriorCapacity(int keyLength) {
 // Decodes a node page. Throws XbaseError(fileName, ...) on anything that does not make sense.
 Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
                 const std::string& fileName);
-// Encodes a node into a 512-byte page; the caller makes sure it fits (leaf: LeafSizer::Fits,
-// interior: InteriorCapacity).
-void EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format);
+// Encodes a node into a 512-byte page. Returns false, leaving the page alone, when the node does
+// not fit (leaf: LeafSizer::Fits, interior: InteriorCapacity) or a key has the wrong length.
+bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format);
 
 }  // namespace xbase::cdx

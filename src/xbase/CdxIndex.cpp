@@ -307,7 +307,9 @@ void CdxFileImpl::WriteEmptyFile() {
     Node node;
     node.offset = root;
     node.attr = kAttrRoot | kAttrLeaf;
-    EncodeNode(m_file.Write(root, WriteOrder::Leaf), node, m_directory.Format());
+    if (!EncodeNode(m_file.Write(root, WriteOrder::Leaf), node, m_directory.Format())) {
+        m_file.Fail("cannot write the empty tag directory");
+    }
     PutLe32(m_file.Write(header, WriteOrder::FileHeader) + kHdrRoot, root);
     m_file.Flush();
 }

@@ -107,7 +107,7 @@ uint8_t* PageFile::Write(uint32_t offset, WriteOrder order) {
     if (!p.dirty) {
         p.dirty = true;
         p.order = static_cast<int>(order);
-        ++m_dirtyCount;
+        m_dirty.push_back(offset);
     } else {
         p.order = std::min(p.order, static_cast<int>(order));
     }
@@ -124,16 +124,11 @@ uint32_t PageFile::Append(int count) {
     m_size += static_cast<uint64_t>(count) * kPageSize;
     for (int i = 0; i < count; ++i) {
         const uint32_t off = first + static_cast<uint32_t>(i) * kPageSize;
-        auto old = m_cache.find(off);
-        if (old != m_cache.end()) {
-            if (old->second.dirty) --m_dirtyCount;
-            m_cache.erase(old);
-        }
         CachedPage& page = m_cache[off];
         page.bytes.fill(0);
-        page.dirty = true;
         page.order = static_cast<int>(WriteOrder::Fresh);
-        ++m_dirtyCount;
+        if (!page.dirty) m_dirty.push_back(off);
+        page.dirty = true;
     }
     return first;
 }
@@ -175,18 +170,12 @@ void PageFile::Release(uint32_t offset) {
 }
 
 void PageFile::Flush() {
-    if (m_dirtyCount == 0) {
-        m_releasedSinceFlush.clear();
-        return;
-    }
     std::vector<std::pair<int, uint32_t>> order;
-    order.reserve(m_dirtyCount);
-    for (auto& [off, page] : m_cache) {
-        if (page.dirty) order.emplace_back(page.order, off);
-    }
+    order.reserve(m_dirty.size());
+    for (uint32_t off : m_dirty) order.emplace_back(m_cache.at(off).order, off);
     std::sort(order.begin(), order.end());
-    for (auto [prio, off] : order) {
-        (void)prio;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const uint32_t off = order[i].second;
         CachedPage& page = m_cache.at(off);
         size_t done = 0;
         while (done < kPageSize) {
@@ -194,19 +183,22 @@ void PageFile::Flush() {
                                  static_cast<off_t>(off) + static_cast<off_t>(done));
             if (n < 0) {
                 if (errno == EINTR) continue;
+                // Keep what is not written yet for another attempt.
+                m_dirty.clear();
+                for (size_t j = i; j < order.size(); ++j) m_dirty.push_back(order[j].second);
                 Fail("cannot write page " + std::to_string(off) + ": " + ErrnoText());
             }
             done += static_cast<size_t>(n);
         }
         page.dirty = false;
-        --m_dirtyCount;
     }
+    m_dirty.clear();
     m_releasedSinceFlush.clear();
 }
 
 void PageFile::Reload() {
     m_cache.clear();
-    m_dirtyCount = 0;
+    m_dirty.clear();
     m_releasedSinceFlush.clear();
     m_size = FileLength();
 }

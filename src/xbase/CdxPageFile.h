@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "CdxFormat.h"
 
@@ -56,7 +57,7 @@ public:
     // Puts a node page on the free list.
     void Release(uint32_t offset);
 
-    bool Dirty() const { return m_dirtyCount > 0; }
+    bool Dirty() const { return !m_dirty.empty(); }
     void Flush();
     // Forgets every cached page (also unwritten ones) and reads the file length again.
     void Reload();
@@ -81,7 +82,7 @@ private:
     bool m_writable = false;
     uint64_t m_size = 0;  // including pages appended since the last Flush
     std::unordered_map<uint32_t, CachedPage> m_cache;
-    size_t m_dirtyCount = 0;
+    std::vector<uint32_t> m_dirty;  // offsets of the dirty pages
     std::unordered_set<uint32_t> m_releasedSinceFlush;
 };
 

@@ -1,7 +1,9 @@
 #include "CdxTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "XbaseError.h"
 
@@ -46,8 +48,12 @@ Node Tree::ReadNode(uint32_t offset) {
 }
 
 void Tree::WriteNode(const Node& node) {
-    EncodeNode(m_file->Write(node.offset, node.IsLeaf() ? WriteOrder::Leaf : WriteOrder::Interior),
-               node, m_format);
+    std::array<uint8_t, kPageSize> page;
+    if (!EncodeNode(page.data(), node, m_format)) {
+        Fail("node " + Off(node.offset) + " does not fit into its page");
+    }
+    std::memcpy(m_file->Write(node.offset, node.IsLeaf() ? WriteOrder::Leaf : WriteOrder::Interior),
+                page.data(), kPageSize);
     m_changed = true;
 }
 
@@ -238,10 +244,13 @@ void Tree::CollapseRoot() {
         const uint32_t rootOffset = Root();
         Node root = ReadNode(rootOffset);
         if (root.IsLeaf() || root.items.size() != 1) return;
-        Node child = ReadNode(root.items[0].child);
-        child.attr = static_cast<uint16_t>(child.attr | kAttrRoot);
-        child.left = child.right = kNone;
-        WriteNode(child);
+        // The child is patched in place: its keys stay as they are encoded.
+        const Node child = ReadNode(root.items[0].child);
+        uint8_t* page =
+            m_file->Write(child.offset, child.IsLeaf() ? WriteOrder::Leaf : WriteOrder::Interior);
+        PutLe16(page, static_cast<uint16_t>(child.attr | kAttrRoot));
+        PutLe32(page + 4, kNone);
+        PutLe32(page + 8, kNone);
         SetRoot(child.offset);
         m_file->Release(rootOffset);
     }
