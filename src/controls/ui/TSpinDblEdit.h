@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include "controls/CalendarModel.h"
+#include "controls/FieldLink.h"
+#include "controls/NumericEditModel.h"
+
+namespace tavo {
+
+class ColorStateBinder;
+class SpinButtons;
+class TFormCalc;
+
+// An edit for a number with fixed decimals and thousands dots, a range, spin buttons and a
+// pop-up calculator. The background shows the colour state; a negative number may have its
+// own font and background colour.
+class TSpinDblEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TSpinDblEdit(QWidget* parent = nullptr);
+    ~TSpinDblEdit() override;
+
+    // Colour states.
+    QColor Color() const;
+    void SetColor(const QColor& color);
+    QColor ActiveColor() const;
+    void SetActiveColor(const QColor& color);
+    QColor TabStopColor() const;
+    void SetTabStopColor(const QColor& color);
+    QColor DisableColor() const;
+    void SetDisableColor(const QColor& color);
+    // Background while the value is negative (invalid: the colour state's).
+    QColor NegColor() const { return m_negColor; }
+    void SetNegColor(const QColor& color);
+    // Font colours for negative and other values (invalid: the palette's text colour).
+    QColor NegFontColor() const { return m_negFontColor; }
+    void SetNegFontColor(const QColor& color);
+    QColor PosFontColor() const { return m_posFontColor; }
+    void SetPosFontColor(const QColor& color);
+
+    double Value() const { return m_model.Value(); }
+    void SetValue(double value);
+    long long IntValue() const { return m_model.IntValue(); }
+    int DigitsNo() const { return m_model.DigitsNo(); }
+    void SetDigitsNo(int digits);
+    double MinValue() const { return m_model.MinValue(); }
+    void SetMinValue(double value);
+    double MaxValue() const { return m_model.MaxValue(); }
+    void SetMaxValue(double value);
+    double Increment() const { return m_model.Increment(); }
+    void SetIncrement(double increment) { m_model.SetIncrement(increment); }
+    bool ThousSeparator() const { return m_model.ThousSeparator(); }
+    void SetThousSeparator(bool on);
+    int MaxLength() const { return m_model.MaxLength(); }
+    void SetMaxLength(int length) { m_model.SetMaxLength(length); }
+    QString Hint() const { return m_model.Hint(); }
+    void SetHint(const QString& hint);
+    bool Spin() const { return m_spinButtons != nullptr; }
+    void SetSpin(bool spin);
+    bool Calculator() const { return m_calcButton != nullptr; }
+    void SetCalculator(bool calculator);
+    bool AutoCalculator() const { return m_autoCalculator; }
+    void SetAutoCalculator(bool on) { m_autoCalculator = on; }
+    QColor CalcColor() const { return m_calcColor; }
+    void SetCalcColor(const QColor& color) { m_calcColor = color; }
+    int CalcDigitsNo() const { return m_calcDigits; }
+    void SetCalcDigitsNo(int digits) { m_calcDigits = std::clamp(digits, 0, 10); }
+    int CalcHelpContext() const { return m_calcHelpContext; }
+    void SetCalcHelpContext(int context) { m_calcHelpContext = context; }
+    TCalcPosition CalcPosition() const { return m_calcPosition; }
+    void SetCalcPosition(TCalcPosition position) { m_calcPosition = position; }
+    bool AutoSelClick() const { return m_autoSelClick; }
+    void SetAutoSelClick(bool on) { m_autoSelClick = on; }
+    bool AutoSelect() const { return m_autoSelect; }
+    void SetAutoSelect(bool on) { m_autoSelect = on; }
+    bool Info() const { return false; }
+
+    virtual bool CanModify();
+    // Opens the calculator (a beep when the value cannot be changed).
+    void OpenCalculator();
+    TFormCalc* CalculatorWindow() const { return m_calculator; }
+    QToolButton* CalculatorButton() const { return m_calcButton; }
+    SpinButtons* SpinControl() const { return m_spinButtons; }
+    // The background the control shows now.
+    QColor CurrentBackground() const;
+    NumericEditModel& Model() { return m_model; }
+
+signals:
+    void BeyondMinValue();
+    void BeyondMaxValue();
+    void CalClick();
+    void CalOpen();
+    void CalClose();
+    void SpinUPClick();
+    void SpinDownClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    virtual void UserChanged();
+    virtual void EscapePressed();
+    void ShowModel();
+
+private:
+    void ReadCaret();
+    void StepBy(int direction, bool beep);
+    void OnTextEdited(const QString& text);
+    void OnCalculatorButton();
+    void OnCalculatorClosed(bool taken, double result);
+    void LayoutChildren();
+    void UpdateColors();
+
+    NumericEditModel m_model;
+    ColorStateBinder* m_binder;
+    QColor m_negColor;
+    QColor m_negFontColor;
+    QColor m_posFontColor;
+    SpinButtons* m_spinButtons = nullptr;
+    QToolButton* m_calcButton = nullptr;
+    QPointer<TFormCalc> m_calculator;
+    bool m_autoCalculator = false;
+    QColor m_calcColor = QColor(0, 128, 128);
+    int m_calcDigits = 2;
+    int m_calcHelpContext = 0;
+    TCalcPosition m_calcPosition = TCalcPosition::posAbove;
+    bool m_autoSelClick = true;
+    bool m_autoSelect = true;
+    bool m_inKey = false;
+};
+
+// The data-aware numeric edit, bound to a numeric field.
+class TDBSpinDblEdit : public TSpinDblEdit {
+    Q_OBJECT
+
+public:
+    explicit TDBSpinDblEdit(QWidget* parent = nullptr);
+
+    FieldLink* Link() const { return m_link; }
+    // Binds the control and adapts decimals and range to the field.
+    void SetFieldLink(FieldLink* link);
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+    bool CanModify() override;
+    void Reset();
+    bool UpdateRecord();
+
+signals:
+    void DataError(const QString& message);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void UserChanged() override;
+    void EscapePressed() override;
+
+private:
+    QPointer<FieldLink> m_link;
+};
+
+}  // namespace tavo
