@@ -267,3 +267,51 @@ TEST_F(CdxDamageTest, ForeignFreeListIsLeftAlone) {
     cdx->Check();
     EXPECT_EQ(cdx->FindTag("SMALL")->Entries().size(), 3u);
 }
+
+// Tags written by other programs with options this engine does not build: they are listed and
+// walked; a descending tag is not changed.
+TEST_F(CdxDamageTest, ForeignTagOptionsAreReportedAndDescendingTagsStayUntouched) {
+    std::string bytes = m_good;
+    bytes[m_at.keyHeader + 14] = static_cast<char>(0x60 | 0x01 | 0x08);  // unique, FOR clause
+    PutLe16(bytes, m_at.keyHeader + 502, 1);                             // descending
+    WriteAll(m_path, bytes);
+    auto cdx = CdxFile::Open(m_path, true);
+    auto* tag = cdx->FindTag("KEY");
+    ASSERT_NE(tag, nullptr);
+    EXPECT_TRUE(tag->IsDescending());
+    EXPECT_TRUE(tag->IsUnique());
+    EXPECT_TRUE(tag->HasForExpression());
+    EXPECT_EQ(tag->Entries().size(), 3000u);
+    EXPECT_THROW(tag->Insert("1", 9999), XbaseError);
+    EXPECT_THROW(tag->Remove("13", 1), XbaseError);
+    EXPECT_FALSE(cdx->FindTag("SMALL")->IsDescending());
+    cdx->FindTag("SMALL")->Insert("D", 4);
+    cdx->Flush();
+    cdx->Check();
+}
+
+// Keys that are not text are padded with zeros, not blanks; a reader sets the filler to see them.
+TEST_F(CdxDamageTest, ZeroFilledKeysDecodeWithTheirFiller) {
+    const std::vector<std::string> keys = {std::string("\x80\x00\x00\x00", 4),
+                                           std::string("\x80\x01\x00\x00", 4),
+                                           std::string("\xC0\x00\x00\x01", 4)};
+    {
+        auto cdx = CdxFile::Create(m_dir / "BINARY.CDX");
+        auto& tag = cdx->CreateTag("NUM", "NUM", 4, {});
+        tag.SetKeyFiller(0);
+        EXPECT_EQ(tag.KeyFiller(), 0);
+        for (uint32_t i = 0; i < keys.size(); ++i) tag.Insert(keys[i], i + 1);
+        cdx->Flush();
+    }
+    auto cdx = CdxFile::Open(m_dir / "BINARY.CDX", false);
+    auto* tag = cdx->FindTag("NUM");
+    EXPECT_EQ(tag->KeyFiller(), ' ');
+    EXPECT_EQ(tag->Entries()[0].key, std::string("\x80   ", 4));  // read as text: blanks
+    tag->SetKeyFiller(0);
+    std::vector<std::pair<std::string, uint32_t>> want;
+    for (uint32_t i = 0; i < keys.size(); ++i) want.emplace_back(keys[i], i + 1);
+    EXPECT_EQ(AsPairs(tag->Entries()), want);
+    auto c = tag->Seek(std::string("\x80\x01", 2));
+    ASSERT_TRUE(c->Valid());
+    EXPECT_EQ(c->RecNo(), 2u);
+}

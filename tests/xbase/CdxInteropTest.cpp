@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "CdxTestUtil.h"
@@ -235,4 +236,31 @@ TEST_F(CdxInteropTest, EngineReadsFileChangedByTheOtherWriter) {
     cdx->Flush();
     cdx->Check();
     EXPECT_EQ(AsPairs(tag->Entries()), AsPairs(model));
+}
+
+// Numeric keys (8-byte doubles as FoxPro orders them) are padded with zeros: with the filler set
+// to zero the engine writes leaves the other reader decodes as numbers.
+TEST_F(CdxInteropTest, ZeroFilledNumericKeysAreReadAsNumbers) {
+    auto encode = [](double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits = (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
+        std::string key(8, '\0');
+        for (int i = 0; i < 8; ++i)
+            key[static_cast<size_t>(i)] = static_cast<char>(bits >> (8 * (7 - i)));
+        return key;
+    };
+    const auto path = m_dir / "NUMERIC.CDX";
+    const std::vector<double> values = {-3, 0, 1, 2.5, 100, 1e6, 4096, 1.25};
+    {
+        auto cdx = CdxFile::Create(path);
+        CdxTag& tag = cdx->CreateTag("AMOUNT", "AMOUNT", 8, {});
+        tag.SetKeyFiller(0);
+        for (size_t i = 0; i < values.size(); ++i)
+            tag.Insert(encode(values[i]), static_cast<uint32_t>(i + 1));
+        cdx->Flush();
+    }
+    auto lines = Lines(RunCommand("index_dump --type=num " + Quote(path) + " AMOUNT"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"-3 1", "0 2", "1 3", "1.25 8", "2.5 4", "100 5",
+                                               "4096 7", "1000000 6"}));
 }
