@@ -92,6 +92,17 @@ QString TableDirectory(xbase::Dataset& table) {
     return DirectoryOf(TableFilePath(table));
 }
 
+// ---- Connections and datasets --------------------------------------------------------------
+
+xbase::sql::Connection OpenConnection(const QString& path) {
+    return xbase::sql::Connection(Fs(DirectoryOf(path)));
+}
+
+std::unique_ptr<xbase::Dataset> NewTable(const xbase::sql::Connection& connection,
+                                         const QString& tableName, xbase::OpenMode mode) {
+    return std::make_unique<xbase::Dataset>(connection.TablePath(tableName.toStdString()), mode);
+}
+
 // ---- SQL operations -------------------------------------------------------------------------
 
 bool ValueExists(const QString& path, const QString& field, const QString& value) {
@@ -340,6 +351,12 @@ void DetachIndex(const QString& path) {
         f.write(QByteArray(2, '\0')) != 2)
         throw xbase::XbaseError(file.toStdString(),
                                 "cannot clear the index flag: " + f.errorString().toStdString());
+}
+
+void DeleteSqlWorkFiles(UserPrompt& prompt) {
+    const QString programDir = PathRec().ProgramDir;
+    if (programDir.isEmpty()) return;
+    DeleteFiles(programDir + QStringLiteral("_QSQL*.DBF"), prompt);
 }
 
 // ---- Display and text helpers ---------------------------------------------------------------

@@ -4,7 +4,10 @@
 #include <QChar>
 #include <QString>
 
+#include <memory>
+
 #include "xbase/Dataset.h"
+#include "xbase/sql/Connection.h"
 
 namespace tavo {
 
@@ -24,6 +27,15 @@ QString FileNameOf(const QString& path);
 // dataset is not open.
 QString TableFilePath(xbase::Dataset& table);
 QString TableDirectory(xbase::Dataset& table);
+
+// ---- Connections and datasets --------------------------------------------------------------
+
+// A connection on the directory of a table file; statements run through its Execute.
+xbase::sql::Connection OpenConnection(const QString& path);
+// A dataset (closed) on a table of the connection's directory, found without regard to case.
+std::unique_ptr<xbase::Dataset> NewTable(const xbase::sql::Connection& connection,
+                                         const QString& tableName,
+                                         xbase::OpenMode mode = xbase::OpenMode::Shared);
 
 // ---- SQL operations -------------------------------------------------------------------------
 
@@ -103,6 +115,10 @@ bool HasStructure(xbase::Dataset& table, int signature);
 // byte 28 of the table (the index flag and code-page mark of the header). Other files are left
 // alone.
 void DetachIndex(const QString& path);
+
+// Deletes the result tables that an SQL engine may leave in the program directory
+// ("_QSQL*.DBF"); files that cannot be deleted are reported through the prompt.
+void DeleteSqlWorkFiles(UserPrompt& prompt);
 
 // ---- Display and text helpers ---------------------------------------------------------------
 

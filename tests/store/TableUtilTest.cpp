@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "StoreTestSupport.h"
+#include "store/Locations.h"
 #include "store/SqlTemplate.h"
 #include "store/TableLayouts.h"
 #include "store/TableUtil.h"
@@ -246,6 +248,32 @@ TEST_F(TableUtilFixture, OpenDatasetMembersCloseAndReopen) {
     xbase::Dataset missing(storetest::DirPath(m_dir).toStdString() + "NIX.DBF");
     EXPECT_FALSE(tavo::TryOpen(missing));
     EXPECT_THROW(tavo::TableFilePath(missing), xbase::XbaseError);
+}
+
+TEST_F(TableUtilFixture, ConnectionAndDatasetOnTheTableDirectory) {
+    const auto connection = tavo::OpenConnection(m_path);
+    EXPECT_EQ(QString::fromStdString(connection.Directory().string()), storetest::DirPath(m_dir));
+    auto table = tavo::NewTable(connection, "f900y20p.dbf");
+    EXPECT_FALSE(table->Active());
+    table->Open();
+    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_EQ(tavo::TableFilePath(*table), m_path);
+}
+
+TEST(SqlWorkFilesTest, OnlyTheEngineResultTablesGo) {
+    QTemporaryDir dir;
+    const QString program = storetest::DirPath(dir);
+    tavo::PathRec().ProgramDir = program;
+    for (const char* name : {"_QSQL0001.DBF", "_qsql17.dbf", "_QSQL.CDX", "EAFSTAXY.DBF"}) {
+        QFile f(program + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FakePrompt prompt;
+    tavo::DeleteSqlWorkFiles(prompt);
+    tavo::PathRec().ProgramDir.clear();
+    EXPECT_EQ(QDir(program).entryList(QDir::Files, QDir::Name),
+              QStringList({"EAFSTAXY.DBF", "_QSQL.CDX"}));
+    EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
 TEST_F(TableUtilFixture, CreateWithReplaceStartsEmpty) {
