@@ -173,16 +173,13 @@ bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
     for (const Item& it : node.items) {
         if (it.key.size() != static_cast<size_t>(kl)) return false;
     }
-    if (node.IsLeaf() ? !LeafSizer(format, node.items).Fits(0, node.items.size())
-                      : static_cast<int>(node.items.size()) > InteriorCapacity(kl)) {
-        return false;
-    }
-    std::memset(page, 0, kPageSize);
-    PutLe16(page, node.attr);
-    PutLe16(page + 2, static_cast<uint16_t>(node.items.size()));
-    PutLe32(page + 4, node.left);
-    PutLe32(page + 8, node.right);
     if (!node.IsLeaf()) {
+        if (static_cast<int>(node.items.size()) > InteriorCapacity(kl)) return false;
+        std::memset(page, 0, kPageSize);
+        PutLe16(page, node.attr);
+        PutLe16(page + 2, static_cast<uint16_t>(node.items.size()));
+        PutLe32(page + 4, node.left);
+        PutLe32(page + 8, node.right);
         for (size_t i = 0; i < node.items.size(); ++i) {
             uint8_t* e = page + kInteriorHeaderSize + i * static_cast<size_t>(kl + 8);
             const Item& it = node.items[i];
@@ -192,16 +189,37 @@ bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
         }
         return true;
     }
+
+    // Sizing pass: duplicate and trailing counts of every entry.
+    const size_t n = node.items.size();
+    std::vector<uint8_t> dups(n);
+    std::vector<uint8_t> trails(n);
     uint32_t maxRec = 0;
-    for (const Item& it : node.items) maxRec = std::max(maxRec, it.recno);
-    const LeafLayout l = LayoutFor(kl, maxRec);
-    int pos = kLeafHeaderSize;
-    int keyEnd = static_cast<int>(kPageSize);
-    int prevTrail = 0;
-    for (size_t i = 0; i < node.items.size(); ++i) {
+    int keyBytes = 0;
+    for (size_t i = 0; i < n; ++i) {
         const Item& it = node.items[i];
         const int trail = TrailCount(it.key, format.filler);
-        const int dup = i == 0 ? 0 : DupCount(node.items[i - 1].key, prevTrail, it.key, trail, kl);
+        const int dup =
+            i == 0 ? 0 : DupCount(node.items[i - 1].key, trails[i - 1], it.key, trail, kl);
+        dups[i] = static_cast<uint8_t>(dup);
+        trails[i] = static_cast<uint8_t>(trail);
+        keyBytes += kl - dup - trail;
+        maxRec = std::max(maxRec, it.recno);
+    }
+    const LeafLayout l = LayoutFor(kl, maxRec);
+    if (static_cast<int>(n) * l.bytes + keyBytes > kLeafArea) return false;
+
+    std::memset(page, 0, kPageSize);
+    PutLe16(page, node.attr);
+    PutLe16(page + 2, static_cast<uint16_t>(n));
+    PutLe32(page + 4, node.left);
+    PutLe32(page + 8, node.right);
+    int pos = kLeafHeaderSize;
+    int keyEnd = static_cast<int>(kPageSize);
+    for (size_t i = 0; i < n; ++i) {
+        const Item& it = node.items[i];
+        const int dup = dups[i];
+        const int trail = trails[i];
         const int storedLen = kl - dup - trail;
         keyEnd -= storedLen;
         std::memcpy(page + keyEnd, it.key.data() + dup, static_cast<size_t>(storedLen));
@@ -209,7 +227,6 @@ bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
                        (static_cast<uint64_t>(trail) << (l.recBits + l.dupBits));
         for (int b = 0; b < l.bytes; ++b) page[pos + b] = static_cast<uint8_t>(raw >> (8 * b));
         pos += l.bytes;
-        prevTrail = trail;
     }
     PutLe16(page + 12, static_cast<uint16_t>(keyEnd - pos));
     PutLe32(page + 14, l.recMask);

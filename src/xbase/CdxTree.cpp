@@ -47,14 +47,17 @@ Node Tree::ReadNode(uint32_t offset) {
     return DecodeNode(m_file->Read(offset), offset, m_format, m_file->Name());
 }
 
-void Tree::WriteNode(const Node& node) {
+bool Tree::TryWriteNode(const Node& node) {
     std::array<uint8_t, kPageSize> page;
-    if (!EncodeNode(page.data(), node, m_format)) {
-        Fail("node " + Off(node.offset) + " does not fit into its page");
-    }
+    if (!EncodeNode(page.data(), node, m_format)) return false;
     std::memcpy(m_file->Write(node.offset, node.IsLeaf() ? WriteOrder::Leaf : WriteOrder::Interior),
                 page.data(), kPageSize);
     m_changed = true;
+    return true;
+}
+
+void Tree::WriteNode(const Node& node) {
+    if (!TryWriteNode(node)) Fail("node " + Off(node.offset) + " does not fit into its page");
 }
 
 void Tree::SetRoot(uint32_t offset) {
@@ -69,14 +72,6 @@ void Tree::SetSibling(uint32_t offset, bool left, uint32_t value) {
     uint8_t* page = m_file->Write(offset, leaf ? WriteOrder::Leaf : WriteOrder::Interior);
     PutLe32(page + (left ? 4 : 8), value);
     m_changed = true;
-}
-
-bool Tree::NodeFits(const Node& node) const {
-    if (!node.IsLeaf()) {
-        return static_cast<int>(node.items.size()) <= InteriorCapacity(m_format.keyLength);
-    }
-    LeafSizer sizer(m_format, node.items);
-    return sizer.Fits(0, node.items.size());
 }
 
 std::vector<Tree::Step> Tree::Descend(std::string_view key, uint32_t recno) {
@@ -120,7 +115,8 @@ bool Tree::Remove(const std::string& key, uint32_t recno) {
     }
     leaf.items.erase(leaf.items.begin() + static_cast<std::ptrdiff_t>(pos));
     Store(path, path.size() - 1, false);
-    CollapseRoot();
+    // path[0] holds the root as it is now; only a root left with one child is collapsed.
+    if (!path[0].node.IsLeaf() && path[0].node.items.size() == 1) CollapseRoot();
     return true;
 }
 
@@ -137,11 +133,10 @@ void Tree::Store(std::vector<Step>& path, size_t level, bool appendedAtEnd) {
         WriteNode(node);
         return;
     }
-    if (!NodeFits(node)) {
+    if (!TryWriteNode(node)) {
         Split(path, level, appendedAtEnd);
         return;
     }
-    WriteNode(node);
     if (level > 0) UpdateParentKey(path, level);
 }
 

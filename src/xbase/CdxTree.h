@@ -58,9 +58,10 @@ private:
 
     std::vector<Step> Descend(std::string_view key, uint32_t recno);
     void WriteNode(const Node& node);
+    // Writes the node when it fits into its page; false (nothing written) when it does not.
+    bool TryWriteNode(const Node& node);
     void SetRoot(uint32_t offset);
     void SetSibling(uint32_t offset, bool left, uint32_t value);
-    bool NodeFits(const Node& node) const;
     void Store(std::vector<Step>& path, size_t level, bool appendedAtEnd);
     void UpdateParentKey(std::vector<Step>& path, size_t level);
     void Split(std::vector<Step>& path, size_t level, bool appendedAtEnd);
