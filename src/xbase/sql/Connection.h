@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,20 +26,36 @@ struct ResultColumn {
 class Result {
 public:
     std::vector<ResultColumn> columns;
-    std::vector<Value> cells;   // row by row
     int64_t rowsAffected = -1;  // UPDATE, DELETE, INSERT: rows touched; CREATE TABLE: 0
 
     size_t ColumnCount() const { return columns.size(); }
-    size_t RowCount() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
-    const Value& At(size_t row, size_t column) const {
-        return cells[row * columns.size() + column];
-    }
+    size_t RowCount() const { return m_rows; }
+    const Value& At(size_t row, size_t column) const { return Row(row)[column]; }
     std::span<const Value> Row(size_t row) const {
-        return {cells.data() + row * columns.size(), columns.size()};
+        const size_t width = columns.size();
+        return {m_chunks[row / m_rowsPerChunk].get() + (row % m_rowsPerChunk) * width, width};
     }
     // Case-insensitive; -1 when there is no such column.
     int ColumnIndex(std::string_view name) const;
+    // Throws XbaseError when there is no such column.
     const Value& At(size_t row, std::string_view column) const;
+
+    // Adds a row of null values (the columns must be set) and returns it for filling.
+    std::span<Value> AppendRow();
+
+    // Values per chunk of rows.
+    static constexpr size_t kChunkValues = 4096;
+
+private:
+    // Returns a chunk to the pool of chunks for later results.
+    struct ChunkRelease {
+        void operator()(Value* chunk) const;
+    };
+    // Rows are kept in chunks, so that a growing result is never moved; chunks of finished
+    // results are used again, so that big results do not fault in fresh memory every time.
+    std::vector<std::unique_ptr<Value, ChunkRelease>> m_chunks;
+    size_t m_rowsPerChunk = 1;
+    size_t m_rows = 0;
 };
 
 // Runs SQL statements on the DBF tables of one directory. Table names in statements are file

@@ -827,7 +827,13 @@ void AggregateValues::Add(const RowContext& row) {
             case AggregateFunction::Sum:
             case AggregateFunction::Avg:
                 if (v.kind == Kind::Number) {
-                    acc.sum += v.number;
+                    const double t = acc.sum + v.number;
+                    if (std::fabs(acc.sum) >= std::fabs(v.number)) {
+                        acc.compensation += (acc.sum - t) + v.number;
+                    } else {
+                        acc.compensation += (v.number - t) + acc.sum;
+                    }
+                    acc.sum = t;
                     ++acc.count;
                 }
                 break;
@@ -864,10 +870,10 @@ Cell AggregateValues::Final(size_t slot) const {
     const Accumulator& acc = m_acc[slot];
     switch ((*m_specs)[slot].function) {
         case AggregateFunction::Sum:
-            return Cell::Number(acc.sum);
+            return Cell::Number(acc.sum + acc.compensation);
         case AggregateFunction::Avg:
             if (acc.count == 0) return Cell();
-            return Cell::Number(acc.sum / static_cast<double>(acc.count));
+            return Cell::Number((acc.sum + acc.compensation) / static_cast<double>(acc.count));
         case AggregateFunction::Count:
         case AggregateFunction::CountStar:
             return Cell::Number(static_cast<double>(acc.count));

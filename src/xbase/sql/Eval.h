@@ -122,6 +122,7 @@ public:
 private:
     struct Accumulator {
         double sum = 0;
+        double compensation = 0;  // Neumaier summation: amounts add up to the exact cents
         int64_t count = 0;
         Cell best;
         std::string bestText;

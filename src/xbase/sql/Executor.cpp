@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -523,27 +525,34 @@ private:
     void Emit(const RowContext& ctx) {
         ++m_count;
         if (m_countOnly) return;
-        for (OutputItem& item : m_items) m_cells.push_back(ToValue(item.node->Eval(ctx)));
+        if (m_out.columns.empty()) {
+            for (const OutputItem& item : m_items) m_out.columns.push_back(item.column);
+        }
+        const std::span<Value> row = m_out.AppendRow();
+        for (size_t i = 0; i < m_items.size(); ++i) row[i] = ToValue(m_items[i].node->Eval(ctx));
         for (OrderKey& key : m_order) m_keys.push_back(MakeSortKey(key.node->Eval(ctx)));
     }
 
     Result BuildResult() {
-        Result result;
-        for (const OutputItem& item : m_items) result.columns.push_back(item.column);
+        if (m_out.columns.empty()) {
+            for (const OutputItem& item : m_items) m_out.columns.push_back(item.column);
+        }
+        if (!m_select.distinct && m_order.empty()) return std::move(m_out);
         const size_t width = m_items.size();
-        const size_t rows = width == 0 ? 0 : m_cells.size() / width;
+        const size_t rows = m_out.RowCount();
         std::vector<size_t> order;
         order.reserve(rows);
         if (m_select.distinct) {
             auto hash = [&](size_t r) {
                 size_t h = 0;
-                for (size_t c = 0; c < width; ++c)
-                    h = h * 1000003u ^ HashValue(m_cells[r * width + c]);
+                for (const Value& v : m_out.Row(r)) h = h * 1000003u ^ HashValue(v);
                 return h;
             };
             auto equal = [&](size_t a, size_t b) {
+                const auto x = m_out.Row(a);
+                const auto y = m_out.Row(b);
                 for (size_t c = 0; c < width; ++c) {
-                    if (!SameValue(m_cells[a * width + c], m_cells[b * width + c])) return false;
+                    if (!SameValue(x[c], y[c])) return false;
                 }
                 return true;
             };
@@ -565,14 +574,13 @@ private:
                 return false;
             });
         }
-        if (order.size() == rows && m_order.empty()) {
-            result.cells = std::move(m_cells);
-        } else {
-            result.cells.reserve(order.size() * width);
-            for (size_t r : order) {
-                for (size_t c = 0; c < width; ++c)
-                    result.cells.push_back(std::move(m_cells[r * width + c]));
-            }
+        Result result;
+        result.columns = m_out.columns;
+        for (size_t r : order) {
+            const std::span<Value> dst = result.AppendRow();
+            const std::span<const Value> src = m_out.Row(r);
+            // The staging rows are ours and not used again: their values are moved.
+            for (size_t c = 0; c < width; ++c) dst[c] = std::move(const_cast<Value&>(src[c]));
         }
         return result;
     }
@@ -594,7 +602,7 @@ private:
 
     bool m_countOnly = false;
     uint64_t m_count = 0;
-    std::vector<Value> m_cells;
+    Result m_out;
     std::vector<SortKey> m_keys;
     std::deque<Group> m_groups;
     std::unordered_map<std::string, size_t> m_groupIndex;
@@ -832,6 +840,71 @@ int Result::ColumnIndex(std::string_view name) const {
         if (EqualsNoCase(columns[i].name, name)) return static_cast<int>(i);
     }
     return -1;
+}
+
+namespace {
+
+// Chunks of finished results, kept for the next ones (up to about 40 MB).
+class ChunkPool {
+public:
+    static ChunkPool& Instance() {
+        static ChunkPool pool;
+        return pool;
+    }
+    Value* Take() {
+        void* memory = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_free.empty()) {
+                memory = m_free.back();
+                m_free.pop_back();
+            }
+        }
+        if (!memory) memory = ::operator new(sizeof(Value) * Result::kChunkValues);
+        Value* chunk = static_cast<Value*>(memory);
+        std::uninitialized_value_construct_n(chunk, Result::kChunkValues);
+        return chunk;
+    }
+    void Give(Value* chunk) {
+        std::destroy_n(chunk, Result::kChunkValues);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_free.size() < kKeep) {
+                m_free.push_back(chunk);
+                return;
+            }
+        }
+        ::operator delete(chunk);
+    }
+
+private:
+    ChunkPool() = default;
+    ~ChunkPool() {
+        for (void* p : m_free) ::operator delete(p);
+    }
+    static constexpr size_t kKeep = 256;
+    std::mutex m_mutex;
+    std::vector<void*> m_free;
+};
+
+}  // namespace
+
+void Result::ChunkRelease::operator()(Value* chunk) const {
+    ChunkPool::Instance().Give(chunk);
+}
+
+std::span<Value> Result::AppendRow() {
+    const size_t width = columns.size();
+    if (m_rows == 0)
+        m_rowsPerChunk = std::max<size_t>(1, kChunkValues / std::max<size_t>(1, width));
+    if (m_rows % m_rowsPerChunk == 0) {
+        if (width > kChunkValues)
+            throw XbaseError(std::string(), "zu viele Spalten: " + std::to_string(width));
+        m_chunks.emplace_back(ChunkPool::Instance().Take());
+    }
+    Value* row = m_chunks.back().get() + (m_rows % m_rowsPerChunk) * width;
+    ++m_rows;
+    return {row, width};
 }
 
 const Value& Result::At(size_t row, std::string_view column) const {

@@ -1,0 +1,412 @@
+// The SQL executor against SQLite on the same data, in the same run:
+//   - SELECT SUM(afa_betrag) ... WHERE (merker <> 'A') over 1,000,000 asset records;
+//   - SELECT * ... WHERE (EXTRACT(YEAR FROM zug_datum) = 2024) over the same table, every
+//     column of every row read;
+//   - INSERT INTO ... SELECT * ... WHERE (merker <> 'A') of 100,000 records, against copying
+//     the file (and SQLite's INSERT ... SELECT for comparison).
+// The asset table (33 fields, record length 321) is built once in a temporary directory, the
+// same rows in an SQLite database file beside it. At the end the ratios are printed.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "xbase/DbfTable.h"
+#include "xbase/sql/Connection.h"
+
+namespace fs = std::filesystem;
+using namespace xbase;
+
+namespace {
+
+// TAVO_BENCH_RECORDS overrides the table size for quick runs.
+const int kRecords = [] {
+    const char* env = std::getenv("TAVO_BENCH_RECORDS");
+    return env ? std::max(1, std::atoi(env)) : 1000000;
+}();
+const int kCopyRecords = std::min(100000, kRecords);
+
+const char* const kAssetLayout =
+    "CREATE TABLE \"%s\" (INVENT_NR   char( 5), BEZEICHNUN  char(30), GRUPPEN_NR  char( 3), "
+    "GRUPPEN_ZE  char( 1), FIRMA       char(30), ANSCHRIFT   char(40), ZUG_DATUM   date, "
+    "INB_DATUM   date, ABG_DATUM   date, NUTZDAUER   numeric( 6,2), REST_ND     numeric( 5,2), "
+    "AFA_PROZ    numeric( 6,2), ANSCH_WERT  numeric(12,2), ANSCH_OLD   numeric(12,2), "
+    "A_JAHR      numeric( 4,0), BUCHW_ALT   numeric(12,2), AFA_BETRAG  numeric(12,2), "
+    "AFA_KUM     numeric(12,2), BUCHW_NEU   numeric(12,2), BUCHW_RECH  numeric(12,2), "
+    "REST_ABSCH  numeric(12,2), SOND_ABSCH  numeric(12,2), SOND_JAHR   numeric( 4,0), "
+    "VORZ_ABSCH  numeric(12,2), VORZ_PROZ   numeric( 6,2), VORZ_JAHR   numeric( 4,0), "
+    "AFA_FOLGE   numeric(12,2), IFB_PROZ    numeric( 2,0), TEILW_BETR  numeric(12,2), "
+    "CURRENCY    char( 3), AFA_ART     char( 1), MERKER      char( 1), FBIG        logical)";
+
+std::string AssetLayout(const std::string& name) {
+    std::string s = kAssetLayout;
+    s.replace(s.find("%s"), 2, name);
+    return s;
+}
+
+fs::path BenchDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("tavo-bench-sql-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// One generated asset: the values both stores get.
+struct Asset {
+    std::string text[9];  // C fields in table order
+    int dates[3];         // ZUG, INB, ABG as YYYYMMDD, 0 = empty
+    double numbers[20];   // N fields in table order
+    bool fbig;
+};
+
+const char* const kSuppliers[] = {"Müller GmbH",   "Apfel KG",        "Bäckerei Huber",
+                                  "Ärzte Zentrum", "Zöllner & Söhne", "Office Supplies",
+                                  "Österreich AG", "Weiß Maschinen"};
+
+Asset MakeAsset(int i, std::mt19937& rng) {
+    Asset a;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%5d", i % 100000);
+    a.text[0] = buf;
+    a.text[1] = "Anlagegut Nr. " + std::to_string(i);
+    std::snprintf(buf, sizeof buf, "%3d", static_cast<int>(rng() % 40) + 1);
+    a.text[2] = buf;
+    a.text[3] = std::string(1, static_cast<char>('1' + rng() % 7));
+    a.text[4] = kSuppliers[rng() % 8];
+    a.text[5] = "Hauptstraße " + std::to_string(rng() % 200) + ", 1010 Wien";
+    a.text[6] = "EUR";
+    a.text[7] = "L";
+    const unsigned m = rng() % 10;
+    a.text[8] = m == 0 ? "A" : m < 3 ? "Z" : m < 9 ? "L" : "U";
+    const int year = 1995 + static_cast<int>(rng() % 30);
+    a.dates[0] =
+        year * 10000 + (1 + static_cast<int>(rng() % 12)) * 100 + 1 + static_cast<int>(rng() % 28);
+    a.dates[1] = a.dates[0];
+    a.dates[2] = a.text[8] == "A" ? 20240630 : 0;
+    for (double& n : a.numbers) n = 0;
+    const double value = static_cast<double>(rng() % 10000000) / 100.0;
+    a.numbers[0] = 5;                                             // NUTZDAUER
+    a.numbers[1] = static_cast<double>(rng() % 5);                // REST_ND
+    a.numbers[2] = 20;                                            // AFA_PROZ
+    a.numbers[3] = value;                                         // ANSCH_WERT
+    a.numbers[6] = value / 2;                                     // BUCHW_ALT
+    a.numbers[7] = static_cast<double>(rng() % 1000000) / 100.0;  // AFA_BETRAG
+    a.numbers[8] = value / 2;                                     // AFA_KUM
+    a.numbers[9] = value / 2 - a.numbers[7];                      // BUCHW_NEU
+    a.numbers[19] = static_cast<double>(rng() % 100);             // TEILW_BETR
+    a.fbig = rng() % 2 == 0;
+    return a;
+}
+
+struct Data {
+    fs::path dbf;         // 1,000,000 records
+    fs::path copySource;  // 100,000 records
+    fs::path sqlite;
+};
+
+void Check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+std::string IsoDate(int d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100);
+    return buf;
+}
+
+void FillTables(const Data& data) {
+    sql::Connection db(BenchDir());
+    db.Execute(AssetLayout(data.dbf.filename().string()));
+    db.Execute(AssetLayout(data.copySource.filename().string()));
+    auto big = DbfTable::Open(data.dbf, {OpenMode::Exclusive, false, nullptr});
+    auto small = DbfTable::Open(data.copySource, {OpenMode::Exclusive, false, nullptr});
+
+    sqlite3* lite = nullptr;
+    Check(sqlite3_open(data.sqlite.c_str(), &lite), lite, "open");
+    std::string create = "CREATE TABLE assets (";
+    std::string insert = "INSERT INTO assets VALUES (";
+    for (int f = 0; f < big->FieldCount(); ++f) {
+        const FieldDef& def = big->Fields()[static_cast<size_t>(f)];
+        const char* type = def.type == 'N' ? "REAL" : def.type == 'L' ? "INTEGER" : "TEXT";
+        create += std::string(f ? ", " : "") + def.name + " " + type;
+        insert += f ? ", ?" : "?";
+    }
+    Check(sqlite3_exec(lite, (create + ")").c_str(), nullptr, nullptr, nullptr), lite, "create");
+    Check(sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr), lite, "begin");
+    sqlite3_stmt* stmt = nullptr;
+    Check(sqlite3_prepare_v2(lite, (insert + ")").c_str(), -1, &stmt, nullptr), lite, "prepare");
+
+    std::mt19937 rng(20240101);
+    Record record = big->NewRecord();
+    for (int i = 0; i < kRecords; ++i) {
+        const Asset a = MakeAsset(i, rng);
+        int text = 0;
+        int date = 0;
+        int number = 0;
+        sqlite3_reset(stmt);
+        for (int f = 0; f < big->FieldCount(); ++f) {
+            const FieldDef& def = big->Fields()[static_cast<size_t>(f)];
+            switch (def.type) {
+                case 'C':
+                    record.Set(f, Value(a.text[text]));
+                    sqlite3_bind_text(stmt, f + 1, a.text[text].c_str(), -1, SQLITE_TRANSIENT);
+                    ++text;
+                    break;
+                case 'D': {
+                    const int d = a.dates[date++];
+                    record.Set(f, d ? Value(Date{d / 10000, d / 100 % 100, d % 100}) : Value());
+                    if (d) {
+                        sqlite3_bind_text(stmt, f + 1, IsoDate(d).c_str(), -1, SQLITE_TRANSIENT);
+                    } else {
+                        sqlite3_bind_null(stmt, f + 1);
+                    }
+                    break;
+                }
+                case 'N':
+                    record.Set(f, Value(a.numbers[number]));
+                    sqlite3_bind_double(stmt, f + 1, a.numbers[number]);
+                    ++number;
+                    break;
+                default:
+                    record.Set(f, Value(a.fbig));
+                    sqlite3_bind_int(stmt, f + 1, a.fbig ? 1 : 0);
+            }
+        }
+        big->Append(record);
+        if (i < kCopyRecords) small->Append(record);
+        Check(sqlite3_step(stmt), lite, "insert");
+    }
+    sqlite3_finalize(stmt);
+    Check(sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr), lite, "commit");
+    // The copy source for SQLite's INSERT ... SELECT.
+    Check(sqlite3_exec(lite,
+                       ("CREATE TABLE copy_source AS SELECT * FROM assets WHERE rowid <= " +
+                        std::to_string(kCopyRecords))
+                           .c_str(),
+                       nullptr, nullptr, nullptr),
+          lite, "copy source");
+    sqlite3_close(lite);
+}
+
+const Data& TheData() {
+    static const Data data = [] {
+        Data d;
+        d.dbf = BenchDir() / "F900Y24U.DBF";
+        d.copySource = BenchDir() / "F900Y23U.DBF";
+        d.sqlite = BenchDir() / "assets.sqlite";
+        std::cerr << "Building " << kRecords << " asset records in " << BenchDir() << " ...\n";
+        FillTables(d);
+        return d;
+    }();
+    return data;
+}
+
+sqlite3* OpenSqlite() {
+    static sqlite3* db = [] {
+        sqlite3* d = nullptr;
+        Check(sqlite3_open(TheData().sqlite.c_str(), &d), d, "open");
+        return d;
+    }();
+    return db;
+}
+
+// Steps through a statement reading every column of every row; returns the row count.
+int64_t RunSqlite(sqlite3* db, const char* sqlText, double* firstValue = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    Check(sqlite3_prepare_v2(db, sqlText, -1, &stmt, nullptr), db, sqlText);
+    int64_t rows = 0;
+    size_t bytes = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++rows;
+        const int n = sqlite3_column_count(stmt);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_TEXT:
+                    bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                case SQLITE_INTEGER: {
+                    const double v = sqlite3_column_double(stmt, c);
+                    if (firstValue && c == 0) *firstValue = v;
+                    benchmark::DoNotOptimize(v);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    Check(rc, db, sqlText);
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+// Reads every cell of a result as the program would show it.
+size_t TouchResult(const sql::Result& r) {
+    size_t bytes = 0;
+    for (size_t row = 0; row < r.RowCount(); ++row) {
+        for (const Value& v : r.Row(row)) {
+            if (v.IsText()) bytes += v.Text().size();
+            if (v.IsNumber()) bytes += v.Number() > 0 ? 1 : 0;
+            if (v.IsDate()) bytes += static_cast<size_t>(v.AsDate().day);
+        }
+    }
+    return bytes;
+}
+
+const char* const kSumDbf =
+    "SELECT SUM(afa_betrag) AS AFA_BETR FROM \"F900Y24U.DBF\" WHERE (merker <> 'A')";
+const char* const kSumSqlite =
+    "SELECT SUM(afa_betrag) AS AFA_BETR FROM assets WHERE (merker <> 'A')";
+const char* const kYearDbf =
+    "SELECT * FROM \"F900Y24U.DBF\" WHERE (EXTRACT(YEAR FROM zug_datum) = 2024)";
+const char* const kYearSqlite = "SELECT * FROM assets WHERE (strftime('%Y', zug_datum) = '2024')";
+
+void BM_Dbf_SumNotDisposed(benchmark::State& state) {
+    const Data& data = TheData();
+    sql::Connection db(data.dbf.parent_path());
+    double sum = 0;
+    for (auto _ : state) {
+        const sql::Result r = db.Execute(kSumDbf);
+        sum = r.At(0, 0).Number();
+        benchmark::DoNotOptimize(r.RowCount());
+    }
+    state.counters["sum"] = sum;
+}
+BENCHMARK(BM_Dbf_SumNotDisposed)->Unit(benchmark::kMillisecond);
+
+void BM_Sqlite_SumNotDisposed(benchmark::State& state) {
+    sqlite3* db = OpenSqlite();
+    double sum = 0;
+    for (auto _ : state) RunSqlite(db, kSumSqlite, &sum);
+    state.counters["sum"] = sum;
+}
+BENCHMARK(BM_Sqlite_SumNotDisposed)->Unit(benchmark::kMillisecond);
+
+void BM_Dbf_SelectYear2024(benchmark::State& state) {
+    const Data& data = TheData();
+    sql::Connection db(data.dbf.parent_path());
+    size_t rows = 0;
+    for (auto _ : state) {
+        const sql::Result r = db.Execute(kYearDbf);
+        rows = r.RowCount();
+        benchmark::DoNotOptimize(TouchResult(r));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_Dbf_SelectYear2024)->Unit(benchmark::kMillisecond);
+
+void BM_Sqlite_SelectYear2024(benchmark::State& state) {
+    sqlite3* db = OpenSqlite();
+    int64_t rows = 0;
+    for (auto _ : state) rows = RunSqlite(db, kYearSqlite);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_Sqlite_SelectYear2024)->Unit(benchmark::kMillisecond);
+
+void BM_Dbf_InsertSelectNotDisposed(benchmark::State& state) {
+    const Data& data = TheData();
+    sql::Connection db(BenchDir());
+    const fs::path target = BenchDir() / "F900Y24X.DBF";
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        db.Execute(AssetLayout(target.filename().string()));
+        state.ResumeTiming();
+        rows = db.Execute("INSERT INTO \"F900Y24X.DBF\" SELECT * FROM \"" +
+                          data.copySource.filename().string() + "\" WHERE (merker <> 'A')")
+                   .rowsAffected;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_Dbf_InsertSelectNotDisposed)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFileBaseline(benchmark::State& state) {
+    const Data& data = TheData();
+    const fs::path target = BenchDir() / "COPY.DBF";
+    for (auto _ : state)
+        fs::copy_file(data.copySource, target, fs::copy_options::overwrite_existing);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(fs::file_size(data.copySource)));
+}
+BENCHMARK(BM_CopyFileBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_Sqlite_InsertSelectNotDisposed(benchmark::State& state) {
+    sqlite3* db = OpenSqlite();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Check(sqlite3_exec(db, "DROP TABLE IF EXISTS copy_target", nullptr, nullptr, nullptr), db,
+              "drop");
+        Check(sqlite3_exec(db, "CREATE TABLE copy_target AS SELECT * FROM copy_source WHERE 0",
+                           nullptr, nullptr, nullptr),
+              db, "create");
+        state.ResumeTiming();
+        Check(sqlite3_exec(
+                  db, "INSERT INTO copy_target SELECT * FROM copy_source WHERE (merker <> 'A')",
+                  nullptr, nullptr, nullptr),
+              db, "insert");
+    }
+    state.counters["rows"] = static_cast<double>(sqlite3_changes(db));
+}
+BENCHMARK(BM_Sqlite_InsertSelectNotDisposed)->Unit(benchmark::kMillisecond);
+
+// Collects the time per iteration of every benchmark for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& a, const std::string& b) const {
+        const auto x = m_times.find(a);
+        const auto y = m_times.find(b);
+        if (x == m_times.end() || y == m_times.end() || y->second <= 0) return;
+        std::printf("%-44s %6.2f  (%s / %s)\n", what, x->second / y->second, a.c_str(), b.c_str());
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nTime ratios (below 1: the DBF executor is faster):\n");
+    reporter.PrintRatio("SUM(afa_betrag) WHERE merker <> 'A'", "BM_Dbf_SumNotDisposed",
+                        "BM_Sqlite_SumNotDisposed");
+    reporter.PrintRatio("SELECT * WHERE year of zug_datum = 2024", "BM_Dbf_SelectYear2024",
+                        "BM_Sqlite_SelectYear2024");
+    reporter.PrintRatio("INSERT ... SELECT vs. copying the file", "BM_Dbf_InsertSelectNotDisposed",
+                        "BM_CopyFileBaseline");
+    reporter.PrintRatio("INSERT ... SELECT vs. SQLite", "BM_Dbf_InsertSelectNotDisposed",
+                        "BM_Sqlite_InsertSelectNotDisposed");
+    benchmark::Shutdown();
+    std::error_code ec;
+    if (!std::getenv("TAVO_BENCH_KEEP")) fs::remove_all(BenchDir(), ec);
+    return 0;
+}
