@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "store/UserError.h"
 
