@@ -6,6 +6,8 @@
 
 #include "SqlFixture.h"
 #include "xbase/CdxIndex.h"
+#include "xbase/Dataset.h"
+#include "xbase/sql/RecordFilter.h"
 #include "xbase/sql/SqlCommand.h"
 #include "xbase/sql/SqlError.h"
 
@@ -429,4 +431,29 @@ TEST(SqlCommandTest, ConsolePrintsCsvOrTheCount) {
     EXPECT_NE(out.find("SELECT * FORM F900Y24U"), std::string::npos) << out;
     EXPECT_EQ(RunCommand(tool + " sql '" + dir + "' \"SELECT 1 FROM F900Y24U\" --param x", &out),
               2);
+}
+
+TEST(SqlRecordFilterTest, ConditionsOfTheProgramFilterDatasets) {
+    SqlTables t;
+    Dataset ds(t.dir / "F900Y24U.DBF", OpenMode::ReadOnly);
+    ds.Open();
+    ds.SetFilter(MakeRecordPredicate(ds.Table(), "(GRUPPEN_NR = ' 12')"));
+    ds.Refresh();
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.RecordAt(0).Get("BEZEICHNUN"), Value("PC"));
+    EXPECT_EQ(ds.RecordAt(1).Get("BEZEICHNUN"), Value("Drucker"));
+
+    Params p;
+    p["ab"] = Value(Date{2020, 1, 1});
+    RecordFilter filter(ds.Table(), "WHERE zug_datum >= :ab AND ansch_wert <> 0", p);
+    std::vector<std::string> hits;
+    for (uint32_t recno = 1; recno <= ds.Table().RecordCount(); ++recno) {
+        const Record r = ds.Table().Read(recno);
+        if (filter.Matches(r)) hits.push_back(r.Get("INVENT_NR").Text());
+    }
+    // The deleted record 6 is for the caller to skip.
+    EXPECT_EQ(hits, (std::vector<std::string>{"    1", "    2", "    3", "    4", "    5"}));
+    EXPECT_THROW(RecordFilter(ds.Table(), "gibtsnicht = 1"), SqlError);
+    EXPECT_THROW(RecordFilter(ds.Table(), "ansch_wert"), SqlError);
+    EXPECT_THROW(RecordFilter(ds.Table(), "(merker = 'A'"), SqlError);
 }
