@@ -222,8 +222,16 @@ void CdxTagImpl::RequireLive() const {
 void CdxTagImpl::RequireMaintainable() const {
     RequireLive();
     m_owner.RequireWritable();
+    // These need more than the key of one record (the order of the walk, the other records of
+    // the key, the filter): changing them entry by entry would give them the wrong content.
     if (m_info.descending) {
         m_owner.File().Fail("tag " + m_name + " is descending; such tags are not maintained");
+    }
+    if (IsUnique()) {
+        m_owner.File().Fail("tag " + m_name + " is unique; such tags are not maintained");
+    }
+    if (HasForExpression()) {
+        m_owner.File().Fail("tag " + m_name + " has a FOR clause; such tags are not maintained");
     }
 }
 

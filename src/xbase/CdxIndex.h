@@ -38,8 +38,8 @@ public:
     // Adds an entry / removes the entry (key, recno). A key shorter than KeyLength() is padded
     // with blanks; a longer one is an error. Remove returns false when the entry is absent.
     // O(log n) pages per call.
-    // Inserting an entry that is there already changes nothing. Descending tags are not
-    // maintained: both throw XbaseError for them.
+    // Inserting an entry that is there already changes nothing. Descending, unique and FOR
+    // tags (written by other programs) are not maintained: both throw XbaseError for them.
     virtual void Insert(std::string_view key, uint32_t recno) = 0;
     virtual bool Remove(std::string_view key, uint32_t recno) = 0;
 

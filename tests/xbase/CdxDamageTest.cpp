@@ -269,25 +269,41 @@ TEST_F(CdxDamageTest, ForeignFreeListIsLeftAlone) {
 }
 
 // Tags written by other programs with options this engine does not build: they are listed and
-// walked; a descending tag is not changed.
-TEST_F(CdxDamageTest, ForeignTagOptionsAreReportedAndDescendingTagsStayUntouched) {
-    std::string bytes = m_good;
-    bytes[m_at.keyHeader + 14] = static_cast<char>(0x60 | 0x01 | 0x08);  // unique, FOR clause
-    PutLe16(bytes, m_at.keyHeader + 502, 1);                             // descending
-    WriteAll(m_path, bytes);
-    auto cdx = CdxFile::Open(m_path, true);
-    auto* tag = cdx->FindTag("KEY");
-    ASSERT_NE(tag, nullptr);
-    EXPECT_TRUE(tag->IsDescending());
-    EXPECT_TRUE(tag->IsUnique());
-    EXPECT_TRUE(tag->HasForExpression());
-    EXPECT_EQ(tag->Entries().size(), 3000u);
-    EXPECT_THROW(tag->Insert("1", 9999), XbaseError);
-    EXPECT_THROW(tag->Remove("13", 1), XbaseError);
-    EXPECT_FALSE(cdx->FindTag("SMALL")->IsDescending());
-    cdx->FindTag("SMALL")->Insert("D", 4);
-    cdx->Flush();
-    cdx->Check();
+// walked, but not changed entry by entry (that would give them the wrong content).
+TEST_F(CdxDamageTest, ForeignTagOptionsAreReportedAndSuchTagsStayUntouched) {
+    struct Case {
+        const char* name;
+        uint8_t options;
+        uint16_t descending;
+        bool unique, hasFor;
+    };
+    for (const Case& c :
+         {Case{"descending", 0x60, 1, false, false}, Case{"unique", 0x61, 0, true, false},
+          Case{"FOR clause", 0x68, 0, false, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = m_good;
+        bytes[m_at.keyHeader + 14] = static_cast<char>(c.options);
+        PutLe16(bytes, m_at.keyHeader + 502, c.descending);
+        WriteAll(m_path, bytes);
+        auto cdx = CdxFile::Open(m_path, true);
+        auto* tag = cdx->FindTag("KEY");
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->IsDescending(), c.descending != 0);
+        EXPECT_EQ(tag->IsUnique(), c.unique);
+        EXPECT_EQ(tag->HasForExpression(), c.hasFor);
+        EXPECT_EQ(tag->Entries().size(), 3000u);
+        try {
+            tag->Insert("1", 9999);
+            ADD_FAILURE() << "insert accepted";
+        } catch (const XbaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(tag->Remove("13", 1), XbaseError);
+        // The plain tag beside it is maintained as usual.
+        cdx->FindTag("SMALL")->Insert("D", 4);
+        cdx->Flush();
+        cdx->Check();
+    }
 }
 
 // Keys that are not text are padded with zeros, not blanks; a reader sets the filler to see them.
