@@ -369,25 +369,30 @@ void BM_Sqlite_InsertSelectNotDisposed(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite_InsertSelectNotDisposed)->Unit(benchmark::kMillisecond);
 
-// Collects the time per iteration of every benchmark for the ratios at the end.
+// Collects the times per iteration of every benchmark for the ratios at the end. The CPU time
+// ratio is the steadier one on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
+                                                 run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(const char* what, const std::string& a, const std::string& b) const {
         const auto x = m_times.find(a);
         const auto y = m_times.find(b);
-        if (x == m_times.end() || y == m_times.end() || y->second <= 0) return;
-        std::printf("%-44s %6.2f  (%s / %s)\n", what, x->second / y->second, a.c_str(), b.c_str());
+        if (x == m_times.end() || y == m_times.end() || y->second.first <= 0 ||
+            y->second.second <= 0)
+            return;
+        std::printf("%-42s %7.2f %7.2f   %s / %s\n", what, x->second.first / y->second.first,
+                    x->second.second / y->second.second, a.c_str(), b.c_str());
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
 };
 
 }  // namespace
@@ -396,7 +401,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nTime ratios (below 1: the DBF executor is faster):\n");
+    std::printf("\nTime ratios (below 1: the DBF executor is faster)\n%-42s %7s %7s\n", "", "real",
+                "CPU");
     reporter.PrintRatio("SUM(afa_betrag) WHERE merker <> 'A'", "BM_Dbf_SumNotDisposed",
                         "BM_Sqlite_SumNotDisposed");
     reporter.PrintRatio("SELECT * WHERE year of zug_datum = 2024", "BM_Dbf_SelectYear2024",

@@ -130,6 +130,7 @@ TEST(SqlParserTest, SyntaxErrorsNamePositionAndStatement) {
         {"SELECT * FROM \"T.DBF\" WHERE fnr = 1 junk", 37, "Ende der Anweisung erwartet"},
         {"UPDATE \"T.DBF\" SET = 1", 20, "Feldname erwartet"},
         {"SELECT * FROM \"Ä.DBF\" WHERE ? = 1", 29, "unerwartetes Zeichen"},
+        {"SELECT * FROM \"Ä.DBF\" WHERE a = ä", 33, "unerwartetes Zeichen 'ä'"},
         {"DROP TABLE \"T.DBF\"", 1, "SELECT, UPDATE, DELETE, INSERT oder CREATE TABLE erwartet"},
         {"SELECT FOO(x) FROM \"T.DBF\"", 8, "unbekannte Funktion FOO"},
         {"CREATE TABLE \"T.DBF\" (A memo)", 25, "Feldtyp"},

@@ -118,7 +118,14 @@ std::vector<Token> Tokenize(std::string_view s) {
                 t.text = std::string(1, c);
                 ++i;
             } else {
-                throw SqlError("unerwartetes Zeichen '" + std::string(1, c) + "'", s, i);
+                // Quote the whole character, also one of several bytes.
+                size_t len = 1;
+                const auto lead = static_cast<unsigned char>(c);
+                if ((lead & 0xE0) == 0xC0) len = 2;
+                if ((lead & 0xF0) == 0xE0) len = 3;
+                if ((lead & 0xF8) == 0xF0) len = 4;
+                throw SqlError("unerwartetes Zeichen '" + std::string(s.substr(i, len)) + "'", s,
+                               i);
             }
         }
         tokens.push_back(std::move(t));
