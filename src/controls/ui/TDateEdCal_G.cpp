@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "Glyphs.h"
 #include "TGermDateEdit.h"
@@ -100,6 +101,7 @@ void CalendarGrid::paintEvent(QPaintEvent* /*event*/) {
             if (m_model->IsWeekColumn(column)) {
                 const int week = m_model->WeekNumberOfRow(row);
                 if (week > 0) {
+                    p.setFont(normal);
                     p.setPen(props.WeekOfYearColor);
                     p.drawText(r, Qt::AlignCenter, QString::number(week));
                 }
@@ -258,10 +260,15 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
         m_hint = new QLabel(this);
         m_hint->setObjectName(QStringLiteral("RegionHint"));
         m_hint->setWordWrap(true);
+        m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QFont hintFont(QStringLiteral("Small Fonts"));
+        hintFont.setPointSize(6);
+        const int smallLine = QFontMetrics(hintFont).height();
         hintFont.setPointSize(7);
         m_hint->setFont(hintFont);
-        m_hint->setFixedHeight(2 * QFontMetrics(hintFont).height() + 2);
+        // Two lines of the hint font; at least the three sentences of the longest hint in the
+        // smaller size, whose line height differs from one installation's fonts to another's.
+        m_hint->setFixedHeight(std::max(2 * QFontMetrics(hintFont).height(), 3 * smallLine) + 2);
         m_hint->setFixedWidth(m_grid->sizeHint().width());
         layout->addWidget(m_hint);
     }
