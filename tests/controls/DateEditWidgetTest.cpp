@@ -119,6 +119,28 @@ TEST_F(DateEditFixture, CalendarEscapeAndBlockedWeekends) {
     EXPECT_FALSE(edit->isModified());
 }
 
+TEST_F(DateEditFixture, CalendarTabWaitsAfterOpeningAndKeypadStepsByTheIncrement) {
+    edit->SetIncrementDate(tavo::TSpinDaysIncr::iOneWeek);
+    edit->OpenCalendar();
+    tavo::TDateEdCal_G* calendar = edit->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    QTest::keyClick(calendar, Qt::Key_Tab);  // the Tab that may have led here: ignored
+    EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 3, 15));
+    QTest::qWait(450);
+    QTest::keyClick(calendar, Qt::Key_Tab);
+    EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 4, 15));
+    QTest::keyClick(calendar, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 3, 15));
+    QTest::keyClick(calendar, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 3, 22));
+    QTest::keyClick(calendar, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(calendar, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 3, 8));
+    QTest::keyClick(calendar, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(edit->Date(), QDate(2024, 3, 8));
+}
+
 TEST_F(DateEditFixture, GermanHolidayCalendarShowsTheRegionHint) {
     tavo::TCalendarProperties props = edit->CalendarProperties();
     props.Holiday = true;
