@@ -1,0 +1,133 @@
+#include "shell/ClientList.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "store/FileUtil.h"
+#include "store/Locations.h"
+#include "store/SqlTemplate.h"
+#include "store/TableLayouts.h"
+#include "store/TableNames.h"
+#include "store/TableUtil.h"
+#include "store/UserError.h"
+#include "xbase/sql/Connection.h"
+
+namespace tavo {
+
+namespace {
+
+const QString kMasterName = QString::fromLatin1(kClientMasterFileName);
+
+bool IsPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+[[noreturn]] void Refuse(const QString& reason) {
+    throw UserError(reason + QStringLiteral("\r\nEs wurden keine Dateien gelöscht."));
+}
+
+}  // namespace
+
+QString ClientList::Statement(const QString& order) {
+    if (order == QLatin1String("FNR"))
+        return QStringLiteral(
+            "SELECT fnr, '['+fnr+'] '+firma AS firm FROM \"EAFSTAXY.DBF\" ORDER BY fnr");
+    return QStringLiteral(
+        "SELECT fnr, '['+fnr+'] '+firma AS firm FROM \"EAFSTAXY.DBF\" ORDER BY UPPER(firma)");
+}
+
+QString ClientList::Hint() const {
+    return m_order == QLatin1String("FNR")
+               ? QStringLiteral(" Nach \"Mandantennummer\" sortiert ")
+               : QStringLiteral(" Nach \"Mandantenbezeichnung\" sortiert ");
+}
+
+QString ClientList::NumberOfEntry(const QString& entry) {
+    QString digits;
+    for (const QChar c : entry.left(6)) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+    }
+    return digits;
+}
+
+QString ClientList::Entry(const QString& number, const QString& name) {
+    return QStringLiteral(" [%1] %2").arg(number, name);
+}
+
+void ClientList::Load(const QString& dataRoot, const QString& order, const QString& defaultNumber) {
+    m_entries.clear();
+    m_numbers.clear();
+    m_selectIndex = -1;
+    m_order = order.trimmed().isEmpty() ? QStringLiteral("FNR") : order.toUpper();
+
+    const QString root = WithTrailingSlash(dataRoot);
+    if (root.isEmpty() || !IsPlainFile(ResolvePath(root + kMasterName))) return;
+
+    xbase::sql::Connection connection(root.toStdString());
+    const xbase::sql::Result result = connection.Execute(Statement(m_order).toStdString());
+    int remembered = -1;
+    for (size_t row = 0; row < result.RowCount(); ++row) {
+        const xbase::Value& fnr = result.At(row, "FNR");
+        const xbase::Value& firm = result.At(row, "FIRM");
+        const QString number = fnr.IsText() ? QString::fromStdString(fnr.Text()) : QString();
+        const QString text = firm.IsText() ? QString::fromStdString(firm.Text()) : QString();
+        if (remembered < 0 && !defaultNumber.isEmpty() && number == defaultNumber)
+            remembered = static_cast<int>(m_entries.size());
+        m_entries << QLatin1Char(' ') + text;
+        m_numbers << number;
+    }
+    if (!m_entries.isEmpty()) m_selectIndex = remembered >= 0 ? remembered : 0;
+}
+
+QString ClientDirectoryOf(const QString& dataRoot, const QString& number) {
+    return WithTrailingSlash(dataRoot) + number + QLatin1Char('/');
+}
+
+QString ClientIniPathOf(const QString& dataRoot, const QString& number) {
+    return ClientDirectoryOf(dataRoot, number) + QStringLiteral("DAT%1.INI").arg(number);
+}
+
+QString MaskAllOf(const QString& number, QChar kindLetter) {
+    if (number.isEmpty()) return QString();
+    return YearTablesMask(number, kindLetter);
+}
+
+bool DeleteClientData(const QString& dataRoot, const QString& number, const QString& selectedNumber,
+                      UserPrompt& prompt) {
+    if (number == selectedNumber)
+        throw UserError(QStringLiteral(
+            "Der ausgewählte Mandant wird gerade verwendet\rund kann deshalb nicht gelöscht "
+            "werden."));
+
+    // Only the client's own directory may lose files.
+    bool digits = number.size() == 3;
+    for (const QChar c : number) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits || number == QLatin1String("000"))
+        Refuse(QStringLiteral("Ungültige Mandantennummer '%1'").arg(number));
+    const QString root = WithTrailingSlash(dataRoot);
+    const QFileInfo rootInfo(root);
+    if (root.isEmpty() || !rootInfo.isDir()) Refuse(QStringLiteral("Kein Pfad vorhanden"));
+
+    const QString clientDir = ResolvePath(ClientDirectoryOf(root, number));
+    QString dirPath = clientDir;
+    dirPath.chop(1);
+    const QFileInfo dirInfo(dirPath);
+    if (dirInfo.exists()) {
+        const QString canonicalRoot = QFileInfo(rootInfo.canonicalFilePath()).absoluteFilePath();
+        const bool direct = !dirInfo.isSymLink() && dirInfo.isDir() &&
+                            QFileInfo(dirInfo.canonicalFilePath()).absolutePath() == canonicalRoot;
+        if (!direct)
+            Refuse(QStringLiteral("Das Verzeichnis '%1' liegt nicht direkt im Datenverzeichnis "
+                                  "'%2'")
+                       .arg(QDir::toNativeSeparators(dirPath), QDir::toNativeSeparators(root)));
+        DeleteFiles(clientDir + QStringLiteral("*"), prompt);
+        RemoveFileOrDirectory(clientDir, false);
+    }
+
+    if (QFileInfo::exists(dirPath) && !IsDirectoryEmpty(clientDir)) return false;
+    DeleteRecords(ResolvePath(root + kMasterName), SqlFormat("(fnr = '%s')", {number}), prompt);
+    return true;
+}
+
+}  // namespace tavo

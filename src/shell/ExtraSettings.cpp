@@ -1,0 +1,53 @@
+#include "shell/ExtraSettings.h"
+
+#include "shell/SettingsFiles.h"
+
+namespace tavo {
+
+namespace {
+
+bool ReadBool(const char* control, bool defaultValue) {
+    return ParamIniRead(ExtraSettings::Key(control), defaultValue).toBool();
+}
+
+int ReadChoice(const char* control, int defaultValue) {
+    const int value = ParamIniRead(ExtraSettings::Key(control), defaultValue).toInt();
+    return value >= 0 && value <= 2 ? value : defaultValue;
+}
+
+}  // namespace
+
+ExtraSettings ExtraSettings::Read() {
+    const ExtraSettings d;
+    ExtraSettings s;
+    s.ckbSDate = ReadBool("ckbSDate", d.ckbSDate);
+    s.ckbWithClr = ReadBool("ckbWithClr", d.ckbWithClr);
+    s.ckbDuplex = ReadBool("ckbDuplex", d.ckbDuplex);
+    s.rgPageSet = ReadChoice("rgPageSet", d.rgPageSet);
+    s.ckbChangeFont = ReadBool("ckbChangeFont", d.ckbChangeFont);
+    s.rgPageSize = ReadChoice("rgPageSize", d.rgPageSize);
+    s.ckbPageContinue = ReadBool("ckbPageContinue", d.ckbPageContinue);
+    s.ckbUStVonBis = ReadBool("ckbUStVonBis", d.ckbUStVonBis);
+    return s;
+}
+
+void ExtraSettings::Write() const {
+    ParamIniWrite(Key("ckbSDate"), ckbSDate);
+    ParamIniWrite(Key("ckbWithClr"), ckbWithClr);
+    ParamIniWrite(Key("ckbDuplex"), ckbDuplex);
+    ParamIniWrite(Key("rgPageSet"), rgPageSet);
+    ParamIniWrite(Key("ckbChangeFont"), ckbChangeFont);
+    ParamIniWrite(Key("rgPageSize"), rgPageSize);
+    ParamIniWrite(Key("ckbPageContinue"), ckbPageContinue);
+    ParamIniWrite(Key("ckbUStVonBis"), ckbUStVonBis);
+}
+
+ClientWkSettings ClientWkSettings::Read(const QString& clientIniPath) {
+    ClientWkSettings s;
+    if (clientIniPath.isEmpty()) return s;
+    s.minWkNr = IniRead(clientIniPath, QStringLiteral("FmAswEAR_EdMinWKNR"), s.minWkNr).toInt();
+    s.maxWkNr = IniRead(clientIniPath, QStringLiteral("FmAswEAR_EdMaxWKNR"), s.maxWkNr).toInt();
+    return s;
+}
+
+}  // namespace tavo

@@ -1,0 +1,221 @@
+#include "shell/TDmAFA.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <cmath>
+
+#include "shell/Registry.h"
+#include "shell/ShellLocations.h"
+#include "store/FileUtil.h"
+#include "store/Locations.h"
+#include "store/SqlTemplate.h"
+#include "store/TableLayouts.h"
+#include "store/TableNames.h"
+#include "store/TableUtil.h"
+#include "store/UserPrompt.h"
+#include "xbase/Dataset.h"
+#include "xbase/sql/Connection.h"
+
+namespace tavo {
+
+namespace {
+
+const QString kMasterName = QString::fromLatin1(kClientMasterFileName);
+
+bool IsPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+// A number with its thousands grouped by dots and `decimals` places after a comma.
+QString GermanNumber(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const qint64 scaled = std::llround(std::fabs(value) * scale);
+    const qint64 whole = scaled / static_cast<qint64>(scale);
+    QString text = GroupedNumber(whole);
+    if (decimals > 0) {
+        const qint64 fraction = scaled % static_cast<qint64>(scale);
+        text +=
+            QLatin1Char(',') + QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
+    }
+    return value < 0 && scaled != 0 ? QLatin1Char('-') + text : text;
+}
+
+// True for a client number that names a client directory: three digits "001" to "999".
+bool IsDirectoryNumber(const QString& number) {
+    if (number.size() != 3) return false;
+    for (const QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return number != QLatin1String("000");
+}
+
+}  // namespace
+
+TDmAFA::TDmAFA(UserPrompt& prompt) : m_prompt(prompt) {
+    freeSpace = [](const QString& path) { return QStorageInfo(path).bytesAvailable(); };
+}
+
+TDmAFA::~TDmAFA() = default;
+
+void TDmAFA::Initialize() {
+    m_pathDat.clear();
+    const QString root = ResolveDataRoot();
+    if (!root.isEmpty()) OpenDataRoot(root);
+    m_clientNumber =
+        RegRead(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("0")).toString();
+}
+
+QString TDmAFA::MasterFilePath() const {
+    if (m_pathDat.isEmpty()) return QString();
+    return ResolvePath(m_pathDat + kMasterName);
+}
+
+bool TDmAFA::OpenDataRoot(const QString& path) {
+    const QString root = WithTrailingSlash(path);
+    if (root.isEmpty()) return false;
+    bool reopen = false;
+    if (root != m_pathDat) {
+        CloseMaster();
+        m_pathDat = root;
+    } else {
+        // The pack needs the only open of the file.
+        reopen = MasterOpen();
+        CloseMaster();
+    }
+
+    QString master = MasterFilePath();
+    if (!IsPlainFile(master)) CreateTableIfMissing(master, kClientMasterCreate, false);
+    master = MasterFilePath();
+    const bool exists = IsPlainFile(master);
+    if (exists) {
+        PackMaster(master);
+        RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), QDir::toNativeSeparators(m_pathDat));
+        CheckFreeSpace();
+    }
+    if (reopen && exists) OpenMaster();
+    return exists;
+}
+
+void TDmAFA::PackMaster(const QString& masterPath) {
+    PackFile(masterPath);
+}
+
+void TDmAFA::CheckFreeSpace() {
+    if (!freeSpace) return;
+    const qint64 bytes = freeSpace(m_pathDat);
+    if (bytes >= 0 && bytes < kLowSpaceLimit)
+        m_prompt.ShowWarning(LowSpaceWarning(DriveOf(m_pathDat), bytes));
+}
+
+QString TDmAFA::DriveOf(const QString& path) {
+    const QString p = QDir::fromNativeSeparators(path);
+    if (p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter()) return p.left(2);
+    const QStorageInfo info(path);
+    if (info.isValid()) return info.rootPath();
+    return p;
+}
+
+QString TDmAFA::LowSpaceWarning(const QString& drive, qint64 bytes) {
+    return QStringLiteral("ACHTUNG\r\n\r\n") + QStringLiteral("Auf dem Laufwerk %1").arg(drive) +
+           QStringLiteral("\r\n") + QStringLiteral("ist zuwenig Speicherplatz") +
+           QStringLiteral("\r\n") +
+           QStringLiteral("es sind nur noch %1 Byte (%2 MB) frei ")
+               .arg(GermanNumber(static_cast<double>(bytes), 0),
+                    GermanNumber(static_cast<double>(bytes) / 1048576.0, 3));
+}
+
+void TDmAFA::SelectClient(const QString& number) {
+    if (number.isEmpty()) return;
+    const bool changed = number != m_clientNumber;
+    if (changed) {
+        m_clientNumber = number;
+        // Only a real client number names a directory below the data root.
+        if (!m_pathDat.isEmpty() && IsDirectoryNumber(number)) QDir().mkpath(m_pathDat + number);
+    }
+    CloseMaster();
+    OpenMaster();
+    if (changed) RegWrite(ProgramRegKey(), QStringLiteral("use_Fnr"), number);
+}
+
+bool TDmAFA::OpenMaster() {
+    if (m_pathDat.isEmpty()) return false;
+    if (!m_master) {
+        m_master = std::make_unique<xbase::Dataset>(MasterFilePath().toStdString());
+        try {
+            m_master->Open();
+        } catch (...) {
+            m_master.reset();
+            throw;
+        }
+    }
+    if (m_clientNumber.isEmpty()) return true;
+    if (!MasterHasCurrentLayout()) {
+        if (beforeLayoutQuestion) beforeLayoutQuestion();
+        if (!m_prompt.AskYesNo(
+                QStringLiteral("Vorher 'Stammdaten -> Mandantenstamm aktualisieren' durchführen"),
+                QStringLiteral("Stammdaten aktualisieren")))
+            return true;
+        if (updateMaster) updateMaster();
+    }
+    LoadClientRecord(m_pathDat, m_clientNumber, true);
+    return true;
+}
+
+void TDmAFA::CloseMaster() {
+    m_master.reset();
+}
+
+bool TDmAFA::MasterOpen() const {
+    return m_master && m_master->Active();
+}
+
+xbase::Dataset* TDmAFA::MasterTable() {
+    return MasterOpen() ? m_master.get() : nullptr;
+}
+
+bool TDmAFA::LoadClientRecord(const QString& dataRoot, const QString& number, bool force) {
+    if (!force && m_hasClient && number == m_client.FNR) return false;
+    const QString root = WithTrailingSlash(dataRoot);
+    const QString master = ResolvePath(root + kMasterName);
+    if (root.isEmpty() || !IsPlainFile(master)) return false;
+    xbase::sql::Connection connection(root.toStdString());
+    const QString statement =
+        SqlFormat("SELECT * FROM \"%s\" WHERE (fnr = '%s')", {kMasterName, number});
+    const xbase::sql::Result result = connection.Execute(statement.toStdString());
+    if (result.RowCount() == 0) return false;
+    m_client = ClientRecord::FromResult(result, 0);
+    m_hasClient = true;
+    return true;
+}
+
+void TDmAFA::UpdateCurrentClient(const QString& setList) {
+    UpdateRecords(MasterFilePath(), setList, SqlFormat("(fnr = '%s')", {m_clientNumber}));
+    if (MasterOpen()) m_master->Refresh();
+    LoadClientRecord(m_pathDat, m_clientNumber, true);
+}
+
+qint64 TDmAFA::ClientCount() const {
+    if (m_pathDat.isEmpty()) return 0;
+    return CountRecords(MasterFilePath());
+}
+
+bool TDmAFA::MasterHasCurrentLayout() const {
+    const QString master = MasterFilePath();
+    if (!IsPlainFile(master)) return false;
+    return StructureSignature(master) == kClientMasterSignature;
+}
+
+QString TDmAFA::TaxNumberLine() const {
+    if (m_client.FI_AMT.trimmed().isEmpty()) return QString();
+    return QStringLiteral("%1  %2").arg(m_client.FI_NR, m_client.STNR);
+}
+
+QString TDmAFA::TaxOfficeLine(int reportYear) const {
+    if (m_client.FI_AMT.trimmed().isEmpty()) return QString();
+    return (reportYear < 2020 ? QStringLiteral("Finanzamt %1") : QStringLiteral("Dienststelle %1"))
+        .arg(m_client.FI_AMT);
+}
+
+}  // namespace tavo
