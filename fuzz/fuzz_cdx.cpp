@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,10 +15,20 @@
 
 namespace {
 
+void RemoveScratchFile();
+
 const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                              ("fuzz_cdx_" + std::to_string(::getpid()) + ".cdx");
+    static const std::filesystem::path path = [] {
+        std::atexit(RemoveScratchFile);
+        return std::filesystem::temp_directory_path() /
+               ("fuzz_cdx_" + std::to_string(::getpid()) + ".cdx");
+    }();
     return path;
+}
+
+void RemoveScratchFile() {
+    std::error_code ec;
+    std::filesystem::remove(ScratchFile(), ec);
 }
 
 void WriteFile(const uint8_t* data, size_t size) {
