@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,14 +14,9 @@
 
 namespace {
 
-void RemoveScratchFile();
-
 const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path path = [] {
-        std::atexit(RemoveScratchFile);
-        return std::filesystem::temp_directory_path() /
-               ("fuzz_cdx_" + std::to_string(::getpid()) + ".cdx");
-    }();
+    static const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                              ("fuzz_cdx_" + std::to_string(::getpid()) + ".cdx");
     return path;
 }
 
@@ -91,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadEverything(*cdx);
     } catch (const xbase::XbaseError&) {
     }
+    RemoveScratchFile();
     return 0;
 }
