@@ -31,8 +31,6 @@ public:
     // The values read when the dialog was shown.
     const ExtraSettings& ReadValues() const { return m_read; }
 
-    Ui::TFmExtra& Form() { return *m_ui; }
-
     void accept() override;
 
 protected:
