@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <typeinfo>
+
 #include "SqlFixture.h"
 #include "xbase/sql/SqlError.h"
 
@@ -232,4 +236,59 @@ TEST(SqlStatementsTest, TheProgramsLayoutsCreateTablesOfTheirSignature) {
     }
     // A table is never replaced.
     EXPECT_THROW(db.Execute(WithName(kAssetLayout, "t1.dbf")), XbaseError);
+}
+
+TEST(SqlStatementsTest, DamagedStatementsFailWithAnErrorNeverACrash) {
+    SqlTables t;
+    const std::string dir = t.dir.Path().string();
+    std::mt19937 rng(4711);
+    const std::string pieces[] = {"(",          ")",        "'",        "\"",
+                                  ",",          " ",        "*",        "+",
+                                  "-",          "/",        "=",        "<>",
+                                  ":p",         "NULL",     " AND ",    " OR ",
+                                  "NOT ",       " WHERE ",  " FROM ",   " ORDER BY ",
+                                  " GROUP BY ", "SUM(",     "COUNT(*)", "1e308",
+                                  ".",          "ä",        "\xff",     ";",
+                                  "''",         " LIKE '%", " IS NULL", "EXTRACT(YEAR FROM "};
+    Params params;
+    params["p"] = Value("x");
+    int failures = 0;
+    for (const StatementCase& c : Cases()) {
+        const std::string base = Expand(c.statement, dir);
+        for (int round = 0; round < 60; ++round) {
+            std::string s = base;
+            const int edits = 1 + static_cast<int>(rng() % 3);
+            for (int k = 0; k < edits && !s.empty(); ++k) {
+                const size_t at = rng() % s.size();
+                switch (rng() % 3) {
+                    case 0:
+                        s.erase(at, 1 + rng() % 4);
+                        break;
+                    case 1:
+                        s.insert(at, pieces[rng() % std::size(pieces)]);
+                        break;
+                    default:
+                        s.resize(at);
+                }
+            }
+            try {
+                t.db.Execute(s, params);
+            } catch (const XbaseError&) {
+                ++failures;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "unexpected " << typeid(e).name() << ": " << e.what() << "\n" << s;
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
+    // Deep nesting and long chains are refused before they could exhaust the stack.
+    EXPECT_THROW(t.db.Execute("SELECT * FROM \"F900Y24U.DBF\" WHERE " + std::string(5000, '(') +
+                              "1 = 1" + std::string(5000, ')')),
+                 SqlError);
+    std::string chain = "SELECT 1";
+    for (int i = 0; i < 100000; ++i) chain += "+1";
+    EXPECT_THROW(t.db.Execute(chain + " FROM \"F900Y24U.DBF\""), SqlError);
+    EXPECT_THROW(
+        t.db.Execute("SELECT * FROM \"F900Y24U.DBF\" WHERE " + std::string(5000, '-') + "1 = 1"),
+        SqlError);
 }

@@ -36,6 +36,7 @@ struct Expr {
     bool negated = false;
     bool star = false;
     bool distinct = false;
+    int height = 1;  // levels of the tree below and including this node
     std::vector<std::unique_ptr<Expr>> args;
 };
 using ExprPtr = std::unique_ptr<Expr>;

@@ -332,17 +332,42 @@ private:
         return static_cast<int>(t.number);
     }
 
-    // Expressions, lowest precedence first.
-    ExprPtr ParseExpr() { return ParseOr(); }
+    // Expressions, lowest precedence first. Nesting is limited, so that no statement can
+    // exhaust the stack.
+    struct DepthGuard {
+        Parser& parser;
+        explicit DepthGuard(Parser& p) : parser(p) {
+            if (++parser.m_depth > kMaxDepth) parser.Fail("Ausdruck zu tief verschachtelt");
+        }
+        ~DepthGuard() { --parser.m_depth; }
+    };
+    static constexpr int kMaxDepth = 200;
 
-    static ExprPtr MakeBinary(std::string op, ExprPtr a, ExprPtr b, size_t offset) {
+    ExprPtr ParseExpr() {
+        DepthGuard guard(*this);
+        return ParseOr();
+    }
+
+    // Sets the height of a node made of parsed parts; a tree too high to evaluate without
+    // deep recursion is refused.
+    ExprPtr Seal(ExprPtr e) {
+        int height = 0;
+        for (const auto& a : e->args) height = std::max(height, a->height);
+        e->height = height + 1;
+        if (e->height > kMaxHeight)
+            throw SqlError("Ausdruck zu lang oder zu tief verschachtelt", m_statement, e->offset);
+        return e;
+    }
+    static constexpr int kMaxHeight = 1000;
+
+    ExprPtr MakeBinary(std::string op, ExprPtr a, ExprPtr b, size_t offset) {
         auto e = std::make_unique<Expr>();
         e->kind = ExprKind::Binary;
         e->op = std::move(op);
         e->offset = offset;
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
-        return e;
+        return Seal(std::move(e));
     }
 
     ExprPtr ParseOr() {
@@ -364,13 +389,14 @@ private:
     }
 
     ExprPtr ParseNot() {
+        DepthGuard guard(*this);
         if (Peek().Is("NOT")) {
             auto e = std::make_unique<Expr>();
             e->kind = ExprKind::Unary;
             e->op = "NOT";
             e->offset = Next().offset;
             e->args.push_back(ParseNot());
-            return e;
+            return Seal(std::move(e));
         }
         return ParsePredicate();
     }
@@ -397,7 +423,7 @@ private:
             e->negated = Accept("NOT");
             Expect("NULL");
             e->args.push_back(std::move(left));
-            return e;
+            return Seal(std::move(e));
         }
         bool negated = false;
         if (t.Is("NOT") && (Peek(1).Is("LIKE") || Peek(1).Is("IN") || Peek(1).Is("BETWEEN"))) {
@@ -412,7 +438,7 @@ private:
             e->args.push_back(std::move(left));
             e->args.push_back(ParseAdditive());
             if (Accept("ESCAPE")) e->args.push_back(ParseAdditive());
-            return e;
+            return Seal(std::move(e));
         }
         if (Peek().Is("IN")) {
             auto e = std::make_unique<Expr>();
@@ -425,7 +451,7 @@ private:
                 e->args.push_back(ParseExpr());
             } while (AcceptSymbol(","));
             ExpectSymbol(")");
-            return e;
+            return Seal(std::move(e));
         }
         if (Peek().Is("BETWEEN")) {
             auto e = std::make_unique<Expr>();
@@ -436,7 +462,7 @@ private:
             e->args.push_back(ParseAdditive());
             Expect("AND");
             e->args.push_back(ParseAdditive());
-            return e;
+            return Seal(std::move(e));
         }
         return left;
     }
@@ -460,6 +486,7 @@ private:
     }
 
     ExprPtr ParseUnary() {
+        DepthGuard guard(*this);
         if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
             const Token& t = Next();
             ExprPtr operand = ParseUnary();
@@ -474,7 +501,7 @@ private:
             e->op = "-";
             e->offset = t.offset;
             e->args.push_back(std::move(operand));
-            return e;
+            return Seal(std::move(e));
         }
         return ParsePrimary();
     }
@@ -540,7 +567,7 @@ private:
                 Expect("FROM");
                 e->args.push_back(ParseExpr());
                 ExpectSymbol(")");
-                return e;
+                return Seal(std::move(e));
             }
             if (name == "SUM" || name == "MIN" || name == "MAX" || name == "COUNT" ||
                 name == "AVG") {
@@ -559,7 +586,7 @@ private:
                     e->args.push_back(ParseExpr());
                 }
                 ExpectSymbol(")");
-                return e;
+                return Seal(std::move(e));
             }
             if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "LTRIM" ||
                 name == "RTRIM" || name == "UCASE" || name == "LCASE") {
@@ -569,7 +596,7 @@ private:
                 e->op = name == "UCASE" ? "UPPER" : name == "LCASE" ? "LOWER" : name;
                 e->args.push_back(ParseExpr());
                 ExpectSymbol(")");
-                return e;
+                return Seal(std::move(e));
             }
             Fail("unbekannte Funktion " + name, t);
         }
@@ -592,6 +619,7 @@ private:
     std::string_view m_statement;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 }  // namespace
