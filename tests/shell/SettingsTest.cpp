@@ -237,3 +237,27 @@ TEST_F(DataRootTest, GlobalSettingsKnowSortFieldAndHelpFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataRootTest, GlobalSettingsCleanUpAndReadPercentages) {
+    WriteAll(programDir + QStringLiteral("_QSQL0001.DBF"), "x");
+    WriteAll(programDir + QStringLiteral("_qsql0002.dbf"), "x");
+    WriteAll(programDir + QStringLiteral("QSQL.DBF"), "x");
+    WriteAll(programDir + QStringLiteral("EAFSTAXY.DBF"), "x");
+    GlobalSettings ty;
+    FakePrompt prompt;
+    ty.DeleteSqlWorkFiles(prompt);
+    EXPECT_FALSE(QFileInfo::exists(programDir + QStringLiteral("_QSQL0001.DBF")));
+    EXPECT_FALSE(QFileInfo::exists(programDir + QStringLiteral("_qsql0002.dbf")));
+    EXPECT_TRUE(QFileInfo::exists(programDir + QStringLiteral("QSQL.DBF")));
+    EXPECT_TRUE(QFileInfo::exists(programDir + QStringLiteral("EAFSTAXY.DBF")));
+
+    const QString root = MakeDir(QStringLiteral("AFA"));
+    WriteAll(root + QStringLiteral("tavo.ini"), "[AFA]\r\nBEW_CODE1=12,5\r\n");
+    ty.ReadValuationPercents(root);
+    EXPECT_DOUBLE_EQ(ty.Valuation().ValuationPercent(1), 12.5);
+    EXPECT_DOUBLE_EQ(ty.Valuation().ValuationPercent(2), 95);
+}
+
+}  // namespace
