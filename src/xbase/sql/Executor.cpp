@@ -612,6 +612,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Data statements
 
+size_t HashBytes(const char* bytes, size_t length) {
+    return std::hash<std::string_view>()(std::string_view(bytes, length));
+}
+
 // Converts a value for a field: text into a date field is read as DD.MM.YYYY.
 Value ForFieldValue(Value v, const FieldDef& field, std::string_view statement, size_t offset) {
     if (field.type == 'D' && v.IsText()) {
@@ -649,23 +653,40 @@ int64_t RunUpdate(const Connection& connection, std::string_view statement,
 
     // Every new record is built before the first is written, so that a value that does not
     // fit stops the statement before it changed anything.
-    std::vector<std::pair<uint32_t, std::string>> changes;
+    struct Change {
+        uint32_t recno;
+        size_t before;  // hash of the record as it was read
+        std::string after;
+    };
+    std::vector<Change> changes;
     Record record = table->NewRecord();
     const char* records[1] = {nullptr};
     RowContext ctx{records, nullptr};
     const size_t length = static_cast<size_t>(table->RecordLength());
+    auto build = [&](const char* rec) {
+        record.Bytes().assign(rec, length);
+        for (Set& set : sets) record.Set(set.field, ToValue(set.node->Eval(ctx)));
+    };
     ScanRecords(*table, [&](uint32_t recno, const char* rec) {
         records[0] = rec;
         if (where && !where->Eval(ctx).IsTrue()) return;
-        record.Bytes().assign(rec, length);
-        for (Set& set : sets) record.Set(set.field, ToValue(set.node->Eval(ctx)));
-        changes.emplace_back(recno, record.Bytes());
+        build(rec);
+        changes.push_back({recno, HashBytes(rec, length), record.Bytes()});
     });
     int64_t count = 0;
-    for (auto& [recno, bytes] : changes) {
-        if (table->IsDeleted(recno)) continue;  // deleted meanwhile by another user
-        record.Bytes() = std::move(bytes);
-        table->Write(recno, record);
+    for (Change& change : changes) {
+        // Another user may have changed or deleted the record since it was read: the change
+        // is then made on the record as it is now, if it still meets the condition.
+        const Record current = table->Read(change.recno);
+        if (current.IsDeleted()) continue;
+        if (HashBytes(current.Bytes().data(), length) != change.before) {
+            records[0] = current.Bytes().data();
+            if (where && !where->Eval(ctx).IsTrue()) continue;
+            build(current.Bytes().data());
+        } else {
+            record.Bytes() = std::move(change.after);
+        }
+        table->Write(change.recno, record);
         ++count;
     }
     return count;
@@ -677,16 +698,28 @@ int64_t RunDelete(const Connection& connection, std::string_view statement,
     std::vector<ScopeTable> scopes{MakeScope(*table, s.table.alias)};
     Compiler compiler(statement, &scopes, &params);
     NodePtr where = s.where ? compiler.CompileCondition(*s.where) : nullptr;
-    std::vector<uint32_t> hits;
+    std::vector<std::pair<uint32_t, size_t>> hits;  // record number, hash of its bytes
     const char* records[1] = {nullptr};
     RowContext ctx{records, nullptr};
+    const size_t length = static_cast<size_t>(table->RecordLength());
     ScanRecords(*table, [&](uint32_t recno, const char* rec) {
         records[0] = rec;
         if (where && !where->Eval(ctx).IsTrue()) return;
-        hits.push_back(recno);
+        hits.emplace_back(recno, HashBytes(rec, length));
     });
-    for (uint32_t recno : hits) table->Delete(recno);
-    return static_cast<int64_t>(hits.size());
+    int64_t count = 0;
+    for (const auto& [recno, before] : hits) {
+        // A record changed by another user since it was read must still meet the condition.
+        const Record current = table->Read(recno);
+        if (current.IsDeleted()) continue;
+        if (where && HashBytes(current.Bytes().data(), length) != before) {
+            records[0] = current.Bytes().data();
+            if (where && !where->Eval(ctx).IsTrue()) continue;
+        }
+        table->Delete(recno);
+        ++count;
+    }
+    return count;
 }
 
 bool SameLayout(const DbfTable& a, const DbfTable& b) {
