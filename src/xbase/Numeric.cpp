@@ -1,58 +1,67 @@
 #include "Numeric.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
 namespace xbase {
 
-std::string DecimalText(double value, int decimals) {
-    if (!std::isfinite(value)) return {};
-    if (decimals < 0) decimals = 0;
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    if (res.ec != std::errc()) return {};
-    std::string digits(buf, res.ptr);
-    std::string intPart = digits;
-    std::string frac;
-    if (const auto dot = digits.find('.'); dot != std::string::npos) {
-        intPart = digits.substr(0, dot);
-        frac = digits.substr(dot + 1);
-    }
-    bool roundUp = false;
-    if (static_cast<int>(frac.size()) > decimals) {
-        roundUp = frac[decimals] >= '5';
-        frac.resize(decimals);
-    } else {
-        frac.append(decimals - frac.size(), '0');
-    }
-    std::string all = intPart + frac;
-    if (roundUp) {
-        int i = static_cast<int>(all.size()) - 1;
-        for (; i >= 0; --i) {
-            if (all[i] == '9') {
-                all[i] = '0';
-            } else {
-                ++all[i];
-                break;
-            }
-        }
-        if (i < 0) all.insert(all.begin(), '1');
-    }
-    std::string result = all.substr(0, all.size() - decimals);
-    if (result.empty()) result = "0";
-    if (decimals > 0) result += "." + all.substr(all.size() - decimals);
-    const bool zero = result.find_first_not_of("0.") == std::string::npos;
-    if (value < 0 && !zero) result.insert(result.begin(), '-');
-    return result;
-}
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+}  // namespace
 
 double RoundDecimal(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    const std::string text = DecimalText(value, decimals);
-    double out = 0;
-    std::from_chars(text.data(), text.data() + text.size(), out);
-    return out;
+    if (!std::isfinite(value) || value == 0.0) return value;
+    decimals = std::clamp(decimals, 0, 15);
+    // The magnitude as 15 significant digits (every digit a double holds reliably) and a
+    // decimal exponent: d.dddddddddddddde+x. Noise of a calculation beyond them is ignored, and
+    // 1.005, whose double lies a hair below, is read as the half it was meant to be.
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                         std::chars_format::scientific, kSignificantDigits - 1);
+    if (ec != std::errc()) return value;
+    const std::string_view all(text, static_cast<size_t>(end - text));
+    const size_t ePos = all.find('e');
+    std::string digits;
+    digits.reserve(kSignificantDigits);
+    for (char c : all.substr(0, ePos)) {
+        if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    std::string_view expText = all.substr(ePos + 1);
+    if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+
+    // Digits whose place value is at least 10^-decimals.
+    const int keep = exponent + 1 + decimals;
+    if (keep >= kSignificantDigits) return value;  // nothing below the last kept place
+    if (keep < 0) return 0.0;                      // less than half a unit of the last place
+    int64_t kept = 0;
+    for (int i = 0; i < keep; ++i) kept = kept * 10 + (digits[static_cast<size_t>(i)] - '0');
+    if (digits[static_cast<size_t>(keep)] >= '5') ++kept;
+    if (kept == 0) return 0.0;
+    const std::string scaled = std::to_string(kept) + "e-" + std::to_string(decimals);
+    double result = 0.0;
+    std::from_chars(scaled.data(), scaled.data() + scaled.size(), result);
+    return value < 0 ? -result : result;
+}
+
+std::string DecimalText(double value, int decimals) {
+    if (!std::isfinite(value)) return {};
+    decimals = std::clamp(decimals, 0, 15);
+    const double rounded = RoundDecimal(value, decimals);
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(rounded),
+                                   std::chars_format::fixed, decimals);
+    if (res.ec != std::errc()) return {};
+    std::string text(buf, res.ptr);
+    const bool zero = text.find_first_not_of("0.") == std::string::npos;
+    if (rounded < 0 && !zero) text.insert(text.begin(), '-');
+    return text;
 }
 
 bool ParseNumericField(std::string_view text, double& out, bool& blank) {
