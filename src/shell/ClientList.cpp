@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "store/ClientYear.h"
 #include "store/FileUtil.h"
 #include "store/Locations.h"
 #include "store/SqlTemplate.h"
@@ -81,7 +82,7 @@ void ClientList::Load(const QString& dataRoot, const QString& order, const QStri
 }
 
 QString ClientDirectoryOf(const QString& dataRoot, const QString& number) {
-    return WithTrailingSlash(dataRoot) + number + QLatin1Char('/');
+    return ClientDirectory(dataRoot, number);
 }
 
 QString ClientIniPathOf(const QString& dataRoot, const QString& number) {

@@ -41,7 +41,7 @@ private:
     QString m_order = QStringLiteral("FNR");
 };
 
-// The client directory: data root (a trailing "/" added) + number + "/".
+// The client directory: data root (a trailing "/" added) + number + "/" (as spelled on disk).
 QString ClientDirectoryOf(const QString& dataRoot, const QString& number);
 // ClientDirectoryOf + "DAT" + number + ".INI".
 QString ClientIniPathOf(const QString& dataRoot, const QString& number);
