@@ -543,22 +543,51 @@ void DbfTable::UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes,
 }
 
 uint32_t DbfTable::Append(const Record& record) {
-    RequireWritable("append");
     if (record.m_bytes.size() != static_cast<size_t>(m_recordLength))
         Fail("append: the record does not belong to this table");
+    return AppendRaw(record.m_bytes.data(), 1);
+}
+
+uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
+    RequireWritable("append");
+    if (count == 0) return 0;
     FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
     if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
-    const uint32_t count = CountFromHeaderAndFile();
-    const uint32_t recno = count + 1;
-    std::string bytes = record.m_bytes;
-    bytes[0] = record.IsDeleted() ? '*' : ' ';
+    const uint32_t before = CountFromHeaderAndFile();
+    if (uint64_t(before) + count > 0xFFFFFFFFull) Fail("append: too many records");
+    const size_t bytesLength = size_t(count) * m_recordLength;
+    std::string bytes;
+    bytes.reserve(bytesLength + 1);
+    bytes.assign(records, bytesLength);
+    for (uint32_t i = 0; i < count; ++i) {
+        char& flag = bytes[size_t(i) * m_recordLength];
+        flag = flag == '*' ? '*' : ' ';
+    }
     bytes.push_back(kEndMark);
-    // The record is on disk before the header counts it.
-    WriteAt(m_headerLength + uint64_t(count) * m_recordLength, bytes.data(), bytes.size());
-    WriteHeaderCount(recno);
-    bytes.pop_back();
-    UpdateIndexForWrite(recno, std::string(), bytes);
-    return recno;
+    // The records are on disk before the header counts them.
+    WriteAt(m_headerLength + uint64_t(before) * m_recordLength, bytes.data(), bytes.size());
+    WriteHeaderCount(before + count);
+    if (m_index) {
+        for (const auto& name : m_index->TagNames()) {
+            CdxTag* tag = m_index->FindTag(name);
+            const FieldDef& f = m_fields[TagField(*tag)];
+            for (uint32_t i = 0; i < count; ++i) {
+                tag->Insert(std::string_view(bytes.data() + size_t(i) * m_recordLength + f.offset,
+                                             f.length),
+                            before + 1 + i);
+            }
+        }
+        m_index->Flush();
+    }
+    return before + 1;
+}
+
+std::unique_ptr<FileLock::WriteGuard> DbfTable::BeginWrite() {
+    RequireWritable("write");
+    auto guard = std::make_unique<FileLock::WriteGuard>(
+        m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
+    if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
+    return guard;
 }
 
 void DbfTable::Write(uint32_t recno, const Record& record) {

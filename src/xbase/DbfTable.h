@@ -114,9 +114,17 @@ public:
     // Writes the record (and its deletion flag) and updates the index.
     void Write(uint32_t recno, const Record& record);
     uint32_t Append(const Record& record);
+    // Appends `count` raw records (count * RecordLength() bytes, deletion flag first) in one
+    // write and one header update, then their index keys. Returns the first new record number.
+    uint32_t AppendRaw(const char* records, uint32_t count);
     void Delete(uint32_t recno);
     void Recall(uint32_t recno);
     bool IsDeleted(uint32_t recno);
+
+    // Holds the table's write lock (shared mode) until the guard ends, so that a read, a check
+    // and a write of one record happen without another process in between. Appends and
+    // writes inside take the lock again without waiting.
+    std::unique_ptr<FileLock::WriteGuard> BeginWrite();
 
     // Removes deleted records. Needs exclusive mode. The new file is written beside the old
     // one and replaces it in one rename; the index tags are rebuilt.

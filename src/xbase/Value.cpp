@@ -105,15 +105,11 @@ std::string Value::ToString() const {
         case Type::Text:
             return Text();
         case Type::Number: {
-            const double v = Number();
-            if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.0f", v);
-                return buf;
-            }
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.10g", v);
-            return buf;
+            // The shortest text that reads back as the same double: no digit lost.
+            char buf[400];
+            const auto res = std::to_chars(buf, buf + sizeof buf, Number());
+            if (res.ec != std::errc()) return {};
+            return std::string(buf, res.ptr);
         }
         case Type::Date:
             return AsDate().ToGerman();

@@ -674,6 +674,7 @@ int64_t RunUpdate(const Connection& connection, std::string_view statement,
         changes.push_back({recno, HashBytes(rec, length), record.Bytes()});
     });
     int64_t count = 0;
+    const auto writing = table->BeginWrite();  // no other writer between the check and the write
     for (Change& change : changes) {
         // Another user may have changed or deleted the record since it was read: the change
         // is then made on the record as it is now, if it still meets the condition.
@@ -708,6 +709,7 @@ int64_t RunDelete(const Connection& connection, std::string_view statement,
         hits.emplace_back(recno, HashBytes(rec, length));
     });
     int64_t count = 0;
+    const auto writing = table->BeginWrite();  // no other writer between the check and the delete
     for (const auto& [recno, before] : hits) {
         // A record changed by another user since it was read must still meet the condition.
         const Record current = table->Read(recno);
@@ -806,14 +808,24 @@ int64_t RunInsert(const Connection& connection, std::string_view statement,
         if (s.columns.empty() && runner.IsWholeRecordScan() &&
             SameLayout(runner.FromTable(), *table)) {
             int64_t count = 0;
-            Record record = table->NewRecord();
             const size_t length = static_cast<size_t>(table->RecordLength());
+            constexpr uint32_t kBatch = 4096;
+            std::string batch;
+            batch.reserve(kBatch * length);
+            uint32_t inBatch = 0;
+            auto flush = [&] {
+                if (inBatch == 0) return;
+                table->AppendRaw(batch.data(), inBatch);
+                batch.clear();
+                inBatch = 0;
+            };
             runner.ScanMatching([&](const char* rec) {
-                record.Bytes().assign(rec, length);
-                record.Bytes()[0] = ' ';
-                table->Append(record);
+                batch.append(rec, length);
+                batch[batch.size() - length] = ' ';
                 ++count;
+                if (++inBatch == kBatch) flush();
             });
+            flush();
             return count;
         }
         const Result rows = runner.Run();
