@@ -1,0 +1,1 @@
+SELECT fnr, '['+fnr+'] '+firma AS firm FROM "EAFSTAXY.DBF" ORDER BY UPPER(firma)

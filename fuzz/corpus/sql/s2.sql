@@ -1,0 +1,1 @@
+SELECT SUM(afa_betrag) FROM "F900Y24U.DBF" WHERE (merker <> 'A')

@@ -1,0 +1,1 @@
+UPDATE "F900Y24P.DBF" SET SREC = 0 WHERE (gruppen_nr = '  5')

@@ -1,0 +1,1 @@
+INSERT INTO "F900Y24P.DBF" (gruppen_nr,g_be,g_z,g_curr,srec) VALUES ('999','Interim','4','EUR',0)

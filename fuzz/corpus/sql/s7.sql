@@ -1,0 +1,1 @@
+CREATE TABLE "X.DBF" (A char( 3), B numeric(12,2), C date, D logical)

@@ -1,0 +1,1 @@
+SELECT DISTINCT u.gruppen_nr, p.g_be FROM "U.DBF" u LEFT OUTER JOIN "P.DBF" p ON u.gruppen_nr = p.gruppen_nr WHERE u.zug_datum >= :von AND u.firma LIKE 'M%' AND NOT (u.abg_datum IS NULL) ORDER BY 1 DESC
