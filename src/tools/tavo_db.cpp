@@ -1,11 +1,11 @@
 // tavo-db: the xBase console. Looks into and maintains DBF tables and their CDX indexes.
 //
-//   tavo-db info FILE                 header, code page, signature, fields, tags
-//   tavo-db dump FILE [--deleted]     records as UTF-8 CSV
-//   tavo-db index FILE                tags and a check of every key against the records
-//   tavo-db reindex FILE FIELD        drops the index and builds one tag on FIELD
-//   tavo-db pack FILE                 removes deleted records
-//   tavo-db sql DIR "STATEMENT" [--param name=value ...]
+//   tavo-db info DATEI                header, code page, signature, fields, tags
+//   tavo-db dump DATEI [--deleted]    records as UTF-8 CSV
+//   tavo-db index DATEI               tags and a check of every key against the records
+//   tavo-db reindex DATEI FELD        drops the index and builds one tag on FELD
+//   tavo-db pack DATEI                removes deleted records
+//   tavo-db sql VERZEICHNIS "ANWEISUNG" [--param NAME=WERT ...]
 //
 // Exit codes: 0 ok, 1 check failed, 2 usage or I/O error.
 
@@ -33,8 +33,9 @@ constexpr int kCheckFailed = 1;
 constexpr int kUsage = 2;
 
 int Usage() {
-    std::cerr << "usage: tavo-db info FILE | dump FILE [--deleted] | index FILE | "
-                 "reindex FILE FIELD | pack FILE | sql DIR \"STATEMENT\" [--param name=value ...]\n";
+    std::cerr << "Aufruf: tavo-db info DATEI | dump DATEI [--deleted] | index DATEI | "
+                 "reindex DATEI FELD | pack DATEI | sql VERZEICHNIS \"ANWEISUNG\" "
+                 "[--param NAME=WERT ...]\n";
     return kUsage;
 }
 
@@ -58,23 +59,23 @@ std::string FieldText(const DbfTable& t, const char* rec, int i) {
 int Info(const std::string& file) {
     auto t = DbfTable::Open(file, {OpenMode::ReadOnly, false});
     const DbfHealth h = t->Health();
-    std::cout << "file:          " << t->Path().string() << "\n"
-              << "last update:   " << t->LastUpdate().ToGerman() << "\n"
-              << "records:       " << h.headerCount << " in the header, " << h.recordsOnDisk
-              << " whole records in the file";
+    std::cout << "Datei:           " << t->Path().string() << "\n"
+              << "letzte Änderung: " << t->LastUpdate().ToGerman() << "\n"
+              << "Datensätze:      " << h.headerCount << " laut Dateikopf, " << h.recordsOnDisk
+              << " vollständig in der Datei";
     if (h.recordsOnDisk < h.headerCount)
-        std::cout << " (the file is cut short: " << h.recordsOnDisk << " are readable)";
+        std::cout << " (die Datei ist abgeschnitten: " << h.recordsOnDisk << " sind lesbar)";
     else if (!h.hasEndMark)
-        std::cout << " (no end mark after the last record)";
+        std::cout << " (keine Endmarke nach dem letzten Datensatz)";
     std::cout << "\n"
-              << "header length: " << t->HeaderLength() << "\n"
-              << "record length: " << t->RecordLength() << "\n"
-              << "table flags:   0x" << std::hex << int(t->TableFlags()) << std::dec
-              << ((t->TableFlags() & 1) ? " (structural index)" : "") << "\n"
-              << "code page:     " << t->Codec().Number() << "\n"
-              << "signature:     " << t->StructureSignature() << " (" << t->FieldCount()
-              << " fields + record length " << t->RecordLength() << ")\n"
-              << "fields:\n";
+              << "Kopflänge:       " << t->HeaderLength() << "\n"
+              << "Satzlänge:       " << t->RecordLength() << "\n"
+              << "Tabellen-Flags:  0x" << std::hex << int(t->TableFlags()) << std::dec
+              << ((t->TableFlags() & 1) ? " (strukturierter Index)" : "") << "\n"
+              << "Codepage:        " << t->Codec().Number() << "\n"
+              << "Signatur:        " << t->StructureSignature() << " (" << t->FieldCount()
+              << " Felder + Satzlänge " << t->RecordLength() << ")\n"
+              << "Felder:\n";
     for (const auto& f : t->Fields()) {
         std::printf("  %-10s %c %3d %2d\n", f.name.c_str(), f.type, f.length, f.decimals);
     }
@@ -82,10 +83,11 @@ int Info(const std::string& file) {
     if (t->TableFlags() & 1) {
         auto indexed = DbfTable::Open(file, {OpenMode::ReadOnly, true});
         if (!indexed->Index()) {
-            std::cout << "index:         missing (the header names a structural index)\n";
+            std::cout
+                << "Index:           fehlt (der Dateikopf nennt einen strukturierten Index)\n";
         } else {
             for (const auto& tag : indexed->TagNames())
-                std::cout << "tag:           " << tag << " ("
+                std::cout << "Tag:             " << tag << " ("
                           << indexed->Index()->FindTag(tag)->Expression() << ")\n";
         }
     }
@@ -124,11 +126,11 @@ int Dump(const std::string& file, bool withDeleted) {
 int Index(const std::string& file) {
     auto t = DbfTable::Open(file, {OpenMode::ReadOnly, true});
     if (!(t->TableFlags() & 1)) {
-        std::cout << t->Path().string() << ": no structural index\n";
+        std::cout << t->Path().string() << ": kein strukturierter Index\n";
         return kOk;
     }
     if (!t->Index()) {
-        std::cerr << t->Path().string() << ": the structural index file is missing\n";
+        std::cerr << t->Path().string() << ": die strukturierte Indexdatei fehlt\n";
         return kCheckFailed;
     }
     const uint32_t count = t->RecordCount();
@@ -137,16 +139,17 @@ int Index(const std::string& file) {
         CdxTag* tag = t->Index()->FindTag(name);
         tag->Check();
         const std::vector<CdxEntry> actual = tag->Entries();
-        std::cout << "tag " << name << ": key " << tag->Expression() << ", length "
-                  << tag->KeyLength() << ", " << actual.size() << " keys\n";
+        std::cout << "Tag " << name << ": Ausdruck " << tag->Expression() << ", Länge "
+                  << tag->KeyLength() << ", " << actual.size() << " Einträge\n";
         std::vector<CdxEntry> expected;
         expected.reserve(count);
         for (uint32_t r = 1; r <= count; ++r) {
             expected.push_back({t->KeyOf(*tag, t->Read(r)), r});
         }
-        std::stable_sort(expected.begin(), expected.end(), [](const CdxEntry& a, const CdxEntry& b) {
-            return a.key != b.key ? a.key < b.key : a.recno < b.recno;
-        });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const CdxEntry& a, const CdxEntry& b) {
+                             return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+                         });
         if (tag->IsDescending()) std::reverse(expected.begin(), expected.end());
         size_t i = 0;
         for (; i < std::min(actual.size(), expected.size()); ++i) {
@@ -155,22 +158,22 @@ int Index(const std::string& file) {
         if (i < actual.size() || i < expected.size()) {
             std::string what;
             if (i < expected.size() && i < actual.size())
-                what = "entry " + std::to_string(i + 1) + " is record " +
+                what = "Eintrag " + std::to_string(i + 1) + " ist Datensatz " +
                        std::to_string(actual[i].recno) + " '" + t->Codec().ToUtf8(actual[i].key) +
-                       "', expected record " + std::to_string(expected[i].recno) + " '" +
+                       "', erwartet Datensatz " + std::to_string(expected[i].recno) + " '" +
                        t->Codec().ToUtf8(expected[i].key) + "'";
             else if (i < expected.size())
-                what = "record " + std::to_string(expected[i].recno) + " '" +
-                       t->Codec().ToUtf8(expected[i].key) + "' is missing";
+                what = "Datensatz " + std::to_string(expected[i].recno) + " '" +
+                       t->Codec().ToUtf8(expected[i].key) + "' fehlt";
             else
-                what = "entry " + std::to_string(i + 1) + " points to record " +
-                       std::to_string(actual[i].recno) + ", which has no such key";
-            std::cerr << t->Path().string() << ": tag " << name << " does not match the table: "
-                      << what << "\n";
+                what = "Eintrag " + std::to_string(i + 1) + " verweist auf Datensatz " +
+                       std::to_string(actual[i].recno) + ", der diesen Schlüssel nicht hat";
+            std::cerr << t->Path().string() << ": Tag " << name
+                      << " passt nicht zur Tabelle: " << what << "\n";
             result = kCheckFailed;
         }
     }
-    if (result == kOk) std::cout << "index matches " << count << " records\n";
+    if (result == kOk) std::cout << "Index stimmt mit " << count << " Datensätzen überein\n";
     return result;
 }
 
@@ -178,8 +181,8 @@ int Reindex(const std::string& file, const std::string& field) {
     auto t = DbfTable::Open(file, {OpenMode::Exclusive, true});
     t->DropIndexes();
     t->CreateTag(field, field);
-    std::cout << t->Path().string() << ": tag " << field << " built over " << t->RecordCount()
-              << " records\n";
+    std::cout << t->Path().string() << ": Tag " << field << " über " << t->RecordCount()
+              << " Datensätze aufgebaut\n";
     return kOk;
 }
 
@@ -187,8 +190,8 @@ int Pack(const std::string& file) {
     auto t = DbfTable::Open(file, {OpenMode::Exclusive, true});
     const uint32_t before = t->RecordCount();
     t->Pack();
-    std::cout << t->Path().string() << ": " << before - t->RecordCount() << " deleted records removed, "
-              << t->RecordCount() << " remain\n";
+    std::cout << t->Path().string() << ": " << before - t->RecordCount()
+              << " gelöschte Datensätze entfernt, " << t->RecordCount() << " verbleiben\n";
     return kOk;
 }
 

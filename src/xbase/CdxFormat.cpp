@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void Corrupt(const std::string& fileName, uint32_t offset, const std::string& what) {
     throw XbaseError(fileName,
-                     "damaged index node at offset " + std::to_string(offset) + ": " + what);
+                     "beschädigter Indexknoten bei Offset " + std::to_string(offset) + ": " + what);
 }
 
 uint64_t ShiftRight(uint64_t v, int n) {
@@ -93,12 +93,13 @@ Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
     node.right = GetLe32(page + 8);
     const int kl = format.keyLength;
     if (node.attr > (kAttrRoot | kAttrLeaf)) {
-        Corrupt(fileName, offset, "invalid node attributes " + std::to_string(node.attr));
+        Corrupt(fileName, offset, "ungültige Knotenattribute " + std::to_string(node.attr));
     }
     node.items.resize(static_cast<size_t>(count));
     if (!node.IsLeaf()) {
         if (count > InteriorCapacity(kl)) {
-            Corrupt(fileName, offset, "key count " + std::to_string(count) + " overflows the node");
+            Corrupt(fileName, offset,
+                    "Schlüsselanzahl " + std::to_string(count) + " passt nicht in den Knoten");
         }
         for (int i = 0; i < count; ++i) {
             const uint8_t* e = page + kInteriorHeaderSize + i * (kl + 8);
@@ -128,12 +129,13 @@ Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
     if (l.bytes < 1 || l.bytes > 8 || l.recBits > 32 || l.dupBits > 8 || l.trailBits > 8 ||
         l.recBits + l.dupBits + l.trailBits > 8 * l.bytes) {
         Corrupt(fileName, offset,
-                "bit counts make no sense (record " + std::to_string(l.recBits) + ", duplicate " +
-                    std::to_string(l.dupBits) + ", trailing " + std::to_string(l.trailBits) +
-                    " in " + std::to_string(l.bytes) + " bytes)");
+                "unsinnige Bitbreiten (Satznummer " + std::to_string(l.recBits) +
+                    ", Wiederholung " + std::to_string(l.dupBits) + ", Füllung " +
+                    std::to_string(l.trailBits) + " in " + std::to_string(l.bytes) + " Bytes)");
     }
     if (count * l.bytes > kLeafArea) {
-        Corrupt(fileName, offset, "key count " + std::to_string(count) + " overflows the node");
+        Corrupt(fileName, offset,
+                "Schlüsselanzahl " + std::to_string(count) + " passt nicht in den Knoten");
     }
     const int entriesEnd = kLeafHeaderSize + count * l.bytes;
     int keyEnd = static_cast<int>(kPageSize);
@@ -148,15 +150,15 @@ Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
         const int trail = static_cast<int>(ShiftRight(raw, l.recBits + l.dupBits) & l.trailMask);
         if (dup + trail > kl) {
             Corrupt(fileName, offset,
-                    "entry " + std::to_string(i) + " has more duplicate and " +
-                        "trailing bytes than the key length");
+                    "Eintrag " + std::to_string(i) +
+                        ": wiederholte und aufgefüllte Bytes übersteigen die Schlüssellänge");
         }
         if (i == 0 && dup > 0) {
-            Corrupt(fileName, offset, "the first entry refers to a previous key");
+            Corrupt(fileName, offset, "der erste Eintrag verweist auf einen vorigen Schlüssel");
         }
         const int storedLen = kl - dup - trail;
         if (keyEnd - storedLen < entriesEnd) {
-            Corrupt(fileName, offset, "key bytes overlap the entries");
+            Corrupt(fileName, offset, "Schlüsselbytes überlappen die Einträge");
         }
         keyEnd -= storedLen;
         it.key.reserve(static_cast<size_t>(kl));

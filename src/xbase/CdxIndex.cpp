@@ -57,11 +57,11 @@ struct TagInfo {
 };
 
 TagInfo ReadTagHeader(PageFile& file, uint32_t header, const std::string& name) {
-    const std::string label = "tag " + name;
+    const std::string label = "Tag " + name;
     if (header % kPageSize != 0 || header < kHeaderSize ||
         static_cast<uint64_t>(header) + kHeaderSize > file.Size()) {
-        file.Fail(label + ": header offset " + std::to_string(header) +
-                  " lies outside the file or is not a multiple of 512");
+        file.Fail(label + ": Kopf-Offset " + std::to_string(header) +
+                  " liegt außerhalb der Datei oder ist kein Vielfaches von 512");
     }
     const uint8_t* h = file.Read(header);
     TagInfo info;
@@ -70,10 +70,10 @@ TagInfo ReadTagHeader(PageFile& file, uint32_t header, const std::string& name) 
     info.options = h[kHdrOptions];
     info.descending = GetLe16(h + kHdrDescending) != 0;
     if (info.keyLength < 1 || info.keyLength > kMaxKeyLength) {
-        file.Fail(label + ": key length " + std::to_string(info.keyLength) +
-                  " is not between 1 and 240");
+        file.Fail(label + ": Schlüssellänge " + std::to_string(info.keyLength) +
+                  " liegt nicht zwischen 1 und 240");
     }
-    if ((info.options & kOptCompact) == 0) file.Fail(label + ": not a compact index tag");
+    if ((info.options & kOptCompact) == 0) file.Fail(label + ": kein kompakter Indextag");
     const uint8_t* pool = file.Read(header + kPageSize);
     info.expression = CString(pool, kPageSize);
     if (info.expression.size() + 1 < kPageSize) {
@@ -126,14 +126,14 @@ public:
     CdxTagImpl(CdxFileImpl& owner, PageFile& file, std::string name, const TagInfo& info)
         : m_owner(owner),
           m_name(std::move(name)),
-          m_tree(file, info.header, KeyFormat{info.keyLength, ' '}, "tag " + m_name) {
+          m_tree(file, info.header, KeyFormat{info.keyLength, ' '}, "Tag " + m_name) {
         Update(info);
     }
 
     void Update(const TagInfo& info) {
         m_info = info;
         m_tree = Tree(m_tree.File(), info.header, KeyFormat{info.keyLength, m_tree.Format().filler},
-                      "tag " + m_name);
+                      "Tag " + m_name);
         m_live = true;
     }
     void MarkGone() { m_live = false; }
@@ -176,7 +176,7 @@ class CdxFileImpl final : public CdxFile {
 public:
     CdxFileImpl(const std::filesystem::path& path, bool writable, bool create)
         : m_file(path, writable, create),
-          m_directory(m_file, 0, KeyFormat{kTagNameLength, ' '}, "tag directory") {
+          m_directory(m_file, 0, KeyFormat{kTagNameLength, ' '}, "Tag-Verzeichnis") {
         if (create) WriteEmptyFile();
         LoadDirectory();
     }
@@ -193,7 +193,7 @@ public:
 
     PageFile& File() { return m_file; }
     void RequireWritable() {
-        if (!m_file.Writable()) m_file.Fail("the index is open for reading only");
+        if (!m_file.Writable()) m_file.Fail("der Index ist nur zum Lesen geöffnet");
     }
     void Trim() { m_file.Trim(); }
 
@@ -215,7 +215,7 @@ private:
 
 void CdxTagImpl::RequireLive() const {
     if (!m_live) {
-        m_owner.File().Fail("tag " + m_name + " is no longer in the index");
+        m_owner.File().Fail("Tag " + m_name + " ist nicht mehr im Index");
     }
 }
 
@@ -225,22 +225,23 @@ void CdxTagImpl::RequireMaintainable() const {
     // These need more than the key of one record (the order of the walk, the other records of
     // the key, the filter): changing them entry by entry would give them the wrong content.
     if (m_info.descending) {
-        m_owner.File().Fail("tag " + m_name + " is descending; such tags are not maintained");
+        m_owner.File().Fail("Tag " + m_name + " ist absteigend; solche Tags werden nicht gepflegt");
     }
     if (IsUnique()) {
-        m_owner.File().Fail("tag " + m_name + " is unique; such tags are not maintained");
+        m_owner.File().Fail("Tag " + m_name + " ist eindeutig; solche Tags werden nicht gepflegt");
     }
     if (HasForExpression()) {
-        m_owner.File().Fail("tag " + m_name + " has a FOR clause; such tags are not maintained");
+        m_owner.File().Fail("Tag " + m_name +
+                            " hat eine FOR-Bedingung; solche Tags werden nicht gepflegt");
     }
 }
 
 std::string CdxTagImpl::PadKey(std::string_view key) const {
     const auto kl = static_cast<size_t>(m_info.keyLength);
     if (key.size() > kl) {
-        m_owner.File().Fail("key of " + std::to_string(key.size()) +
-                            " bytes is longer than the key length " + std::to_string(kl) +
-                            " of tag " + m_name);
+        m_owner.File().Fail("Schlüssel mit " + std::to_string(key.size()) +
+                            " Bytes ist länger als die Schlüssellänge " + std::to_string(kl) +
+                            " von Tag " + m_name);
     }
     std::string padded(key);
     padded.resize(kl, static_cast<char>(m_tree.Format().filler));
@@ -278,8 +279,8 @@ std::unique_ptr<CdxTag::Cursor> CdxTagImpl::Last() {
 std::unique_ptr<CdxTag::Cursor> CdxTagImpl::Seek(std::string_view key) {
     RequireLive();
     if (key.size() > static_cast<size_t>(m_info.keyLength)) {
-        m_owner.File().Fail("search key of " + std::to_string(key.size()) +
-                            " bytes is longer than the key length of tag " + m_name);
+        m_owner.File().Fail("Suchschlüssel mit " + std::to_string(key.size()) +
+                            " Bytes ist länger als die Schlüssellänge von Tag " + m_name);
     }
     m_owner.Trim();
     auto c = std::make_unique<CursorImpl>(m_tree);
@@ -316,7 +317,7 @@ void CdxFileImpl::WriteEmptyFile() {
     node.offset = root;
     node.attr = kAttrRoot | kAttrLeaf;
     if (!EncodeNode(m_file.Write(root, WriteOrder::Leaf), node, m_directory.Format())) {
-        m_file.Fail("cannot write the empty tag directory");
+        m_file.Fail("das leere Tag-Verzeichnis kann nicht geschrieben werden");
     }
     PutLe32(m_file.Write(header, WriteOrder::FileHeader) + kHdrRoot, root);
     m_file.Flush();
@@ -324,27 +325,28 @@ void CdxFileImpl::WriteEmptyFile() {
 
 void CdxFileImpl::LoadDirectory() {
     if (m_file.Size() < kHeaderSize) {
-        m_file.Fail("the file is shorter than its header (" + std::to_string(m_file.Size()) +
-                    " bytes)");
+        m_file.Fail("die Datei ist kürzer als ihr Dateikopf (" + std::to_string(m_file.Size()) +
+                    " Bytes)");
     }
     const uint8_t* h = m_file.Read(0);
     const int keyLength = GetLe16(h + kHdrKeyLength);
     if (keyLength != kTagNameLength) {
-        m_file.Fail("not a compound index: the tag directory has key length " +
+        m_file.Fail("kein zusammengesetzter Index: das Tag-Verzeichnis hat die Schlüssellänge " +
                     std::to_string(keyLength));
     }
-    if ((h[kHdrOptions] & kOptCompact) == 0) m_file.Fail("not a compact compound index");
+    if ((h[kHdrOptions] & kOptCompact) == 0) m_file.Fail("kein kompakter zusammengesetzter Index");
 
     std::vector<std::pair<std::string, TagInfo>> found;
     TreeCursor c(m_directory);
     for (c.First(); c.Valid(); c.Next()) {
         std::string name = NameFromDirectoryKey(c.Current().key);
-        if (name.empty()) m_file.Fail("tag directory: a tag without a name");
+        if (name.empty()) m_file.Fail("Tag-Verzeichnis: ein Tag ohne Namen");
         for (const auto& [other, info] : found) {
             if (SameName(other, name))
-                m_file.Fail("tag directory: tag " + name + " is listed twice");
+                m_file.Fail("Tag-Verzeichnis: Tag " + name + " steht doppelt darin");
             if (info.header == c.Current().recno) {
-                m_file.Fail("tag directory: tags " + other + " and " + name + " share a header");
+                m_file.Fail("Tag-Verzeichnis: die Tags " + other + " und " + name +
+                            " teilen sich einen Kopf");
             }
         }
         TagInfo info = ReadTagHeader(m_file, c.Current().recno, name);
@@ -401,24 +403,24 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
                                std::vector<CdxEntry> entries) {
     RequireWritable();
     if (name.empty() || name.size() > static_cast<size_t>(kTagNameLength)) {
-        m_file.Fail("tag name '" + std::string(name) + "' must have 1 to 10 characters");
+        m_file.Fail("Tagname '" + std::string(name) + "' muss 1 bis 10 Zeichen haben");
     }
     std::string upper;
     for (char ch : name) {
         const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
                         (ch >= '0' && ch <= '9') || ch == '_';
         if (!ok || (upper.empty() && ch >= '0' && ch <= '9')) {
-            m_file.Fail("invalid tag name '" + std::string(name) + "'");
+            m_file.Fail("ungültiger Tagname '" + std::string(name) + "'");
         }
         upper += UpperAscii(ch);
     }
     if (expression.empty() || expression.size() > kMaxExpressionLength ||
         expression.find('\0') != std::string_view::npos) {
-        m_file.Fail("tag " + upper + ": key expression must have 1 to 510 characters");
+        m_file.Fail("Tag " + upper + ": der Schlüsselausdruck muss 1 bis 510 Zeichen haben");
     }
     if (keyLength < 1 || keyLength > kMaxKeyLength) {
-        m_file.Fail("tag " + upper + ": key length " + std::to_string(keyLength) +
-                    " is not between 1 and 240");
+        m_file.Fail("Tag " + upper + ": Schlüssellänge " + std::to_string(keyLength) +
+                    " liegt nicht zwischen 1 und 240");
     }
     m_file.Trim();
 
@@ -427,8 +429,8 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     items.reserve(entries.size());
     for (CdxEntry& e : entries) {
         if (e.key.size() > static_cast<size_t>(keyLength)) {
-            m_file.Fail("tag " + upper + ": key of " + std::to_string(e.key.size()) +
-                        " bytes is longer than the key length " + std::to_string(keyLength));
+            m_file.Fail("Tag " + upper + ": Schlüssel mit " + std::to_string(e.key.size()) +
+                        " Bytes ist länger als die Schlüssellänge " + std::to_string(keyLength));
         }
         e.key.resize(static_cast<size_t>(keyLength), static_cast<char>(format.filler));
         items.push_back(Item{std::move(e.key), e.recno, 0});
@@ -446,7 +448,7 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     WriteHeaderFields(m_file.Write(header, WriteOrder::Fresh),
                       m_file.Write(header + kPageSize, WriteOrder::Fresh), keyLength,
                       kOptCompact | kOptCompound, expression);
-    Tree tree(m_file, header, format, "tag " + upper);
+    Tree tree(m_file, header, format, "Tag " + upper);
     tree.Build(items);
 
     CdxTagImpl* old = FindLive(upper);
@@ -502,8 +504,8 @@ void CdxFileImpl::Check() {
     for (CdxTagImpl* tag : m_order) {
         for (uint32_t page : {tag->Info().header, tag->Info().header + kPageSize}) {
             if (!seen.insert(page).second) {
-                m_file.Fail("tag " + tag->Name() + ": header page " + std::to_string(page) +
-                            " is used twice");
+                m_file.Fail("Tag " + tag->Name() + ": Kopfseite " + std::to_string(page) +
+                            " wird doppelt verwendet");
             }
         }
         tag->GetTree().Check(seen);
@@ -511,13 +513,14 @@ void CdxFileImpl::Check() {
     uint32_t free = GetLe32(m_file.Read(0) + kHdrFreeList);
     uint32_t steps = 0;
     while (free != kNone && free != 0) {
-        m_file.CheckNodeOffset(free, "free list pointer");
+        m_file.CheckNodeOffset(free, "Zeiger der Freiliste");
         const uint8_t* page = m_file.Read(free);
         if (GetLe16(page) != kAttrFree) break;  // a list of another writer: not ours to judge
         if (!seen.insert(free).second) {
-            m_file.Fail("free page " + std::to_string(free) + " is in use or listed twice");
+            m_file.Fail("freie Seite " + std::to_string(free) +
+                        " ist belegt oder doppelt eingetragen");
         }
-        if (++steps > m_file.PageCount()) m_file.Fail("loop in the free list");
+        if (++steps > m_file.PageCount()) m_file.Fail("Schleife in der Freiliste");
         free = GetLe32(page + 4);
     }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SystemError.h"
 #include "XbaseError.h"
 
 namespace xbase::cdx {
@@ -16,10 +17,6 @@ namespace xbase::cdx {
 namespace {
 
 constexpr size_t kCacheLimit = 16384;  // pages (8 MB) before clean pages are dropped
-
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
 
 }  // namespace
 
@@ -29,9 +26,9 @@ PageFile::PageFile(const std::filesystem::path& path, bool writable, bool create
     if (create) flags |= O_CREAT | O_TRUNC;
     m_fd = ::open(m_name.c_str(), flags | O_CLOEXEC, 0644);
     if (m_fd < 0) {
-        throw XbaseError(
-            m_name,
-            std::string(create ? "cannot create index: " : "cannot open index: ") + ErrnoText());
+        throw XbaseError(m_name, std::string(create ? "Index kann nicht angelegt werden: "
+                                                    : "Index kann nicht geöffnet werden: ") +
+                                     ErrnoText());
     }
     try {
         m_size = FileLength();
@@ -51,17 +48,17 @@ void PageFile::Fail(const std::string& what) const {
 
 uint64_t PageFile::FileLength() const {
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0) Fail("cannot read the file length: " + ErrnoText());
+    if (::fstat(m_fd, &st) != 0) Fail("Dateilänge kann nicht gelesen werden: " + ErrnoText());
     return static_cast<uint64_t>(st.st_size);
 }
 
 void PageFile::CheckOffset(uint32_t offset) const {
     if (offset % kPageSize != 0) {
-        Fail("page offset " + std::to_string(offset) + " is not a multiple of 512");
+        Fail("Seiten-Offset " + std::to_string(offset) + " ist kein Vielfaches von 512");
     }
     if (static_cast<uint64_t>(offset) + kPageSize > m_size) {
-        Fail("page offset " + std::to_string(offset) + " lies outside the file (" +
-             std::to_string(m_size) + " bytes)");
+        Fail("Seiten-Offset " + std::to_string(offset) + " liegt außerhalb der Datei (" +
+             std::to_string(m_size) + " Bytes)");
     }
 }
 
@@ -69,9 +66,9 @@ void PageFile::CheckNodeOffset(uint32_t offset, const char* what) const {
     if (offset == kNone || offset < kHeaderSize || offset % kPageSize != 0 ||
         static_cast<uint64_t>(offset) + kPageSize > m_size) {
         Fail(std::string(what) + " " +
-             (offset == kNone ? std::string("is missing")
-                              : "points to offset " + std::to_string(offset)) +
-             ", which is not a node page of the file (" + std::to_string(m_size) + " bytes)");
+             (offset == kNone ? std::string("fehlt")
+                              : "zeigt auf Offset " + std::to_string(offset)) +
+             ", das ist keine Knotenseite der Datei (" + std::to_string(m_size) + " Bytes)");
     }
 }
 
@@ -86,11 +83,11 @@ PageFile::CachedPage& PageFile::Load(uint32_t offset) {
                             static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail("cannot read page " + std::to_string(offset) + ": " + ErrnoText());
+            Fail("Seite " + std::to_string(offset) + " kann nicht gelesen werden: " + ErrnoText());
         }
         if (n == 0) {
             // The file is shorter than its length said (another process truncated it).
-            Fail("page offset " + std::to_string(offset) + " lies outside the file");
+            Fail("Seiten-Offset " + std::to_string(offset) + " liegt außerhalb der Datei");
         }
         done += static_cast<size_t>(n);
     }
@@ -102,7 +99,7 @@ const uint8_t* PageFile::Read(uint32_t offset) {
 }
 
 uint8_t* PageFile::Write(uint32_t offset, WriteOrder order) {
-    if (!m_writable) Fail("the index is open for reading only");
+    if (!m_writable) Fail("der Index ist nur zum Lesen geöffnet");
     CachedPage& p = Load(offset);
     if (!p.dirty) {
         p.dirty = true;
@@ -115,10 +112,10 @@ uint8_t* PageFile::Write(uint32_t offset, WriteOrder order) {
 }
 
 uint32_t PageFile::Append(int count) {
-    if (!m_writable) Fail("the index is open for reading only");
+    if (!m_writable) Fail("der Index ist nur zum Lesen geöffnet");
     if (m_size % kPageSize != 0) m_size += kPageSize - m_size % kPageSize;
     if (m_size + static_cast<uint64_t>(count) * kPageSize >= kNone) {
-        Fail("the index file would grow beyond 4 GB");
+        Fail("die Indexdatei würde größer als 4 GB");
     }
     const uint32_t first = static_cast<uint32_t>(m_size);
     m_size += static_cast<uint64_t>(count) * kPageSize;
@@ -156,7 +153,7 @@ uint32_t PageFile::Allocate() {
 }
 
 void PageFile::Release(uint32_t offset) {
-    CheckNodeOffset(offset, "released page");
+    CheckNodeOffset(offset, "freigegebene Seite");
     uint8_t* header = Write(0, WriteOrder::FileHeader);
     uint32_t head = GetLe32(header + kHdrFreeList);
     if (head == 0) head = kNone;
@@ -186,7 +183,8 @@ void PageFile::Flush() {
                 // Keep what is not written yet for another attempt.
                 m_dirty.clear();
                 for (size_t j = i; j < order.size(); ++j) m_dirty.push_back(order[j].second);
-                Fail("cannot write page " + std::to_string(off) + ": " + ErrnoText());
+                Fail("Seite " + std::to_string(off) +
+                     " kann nicht geschrieben werden: " + ErrnoText());
             }
             done += static_cast<size_t>(n);
         }

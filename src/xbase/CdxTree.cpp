@@ -38,12 +38,12 @@ void Tree::Fail(const std::string& what) const {
 
 uint32_t Tree::Root() {
     const uint32_t root = GetLe32(m_file->Read(m_header) + kHdrRoot);
-    m_file->CheckNodeOffset(root, (m_label + ": root pointer").c_str());
+    m_file->CheckNodeOffset(root, (m_label + ": Wurzelzeiger").c_str());
     return root;
 }
 
 Node Tree::ReadNode(uint32_t offset) {
-    m_file->CheckNodeOffset(offset, (m_label + ": node pointer").c_str());
+    m_file->CheckNodeOffset(offset, (m_label + ": Knotenzeiger").c_str());
     return DecodeNode(m_file->Read(offset), offset, m_format, m_file->Name());
 }
 
@@ -57,7 +57,7 @@ bool Tree::TryWriteNode(const Node& node) {
 }
 
 void Tree::WriteNode(const Node& node) {
-    if (!TryWriteNode(node)) Fail("node " + Off(node.offset) + " does not fit into its page");
+    if (!TryWriteNode(node)) Fail("Knoten " + Off(node.offset) + " passt nicht in seine Seite");
 }
 
 void Tree::SetRoot(uint32_t offset) {
@@ -67,7 +67,7 @@ void Tree::SetRoot(uint32_t offset) {
 }
 
 void Tree::SetSibling(uint32_t offset, bool left, uint32_t value) {
-    m_file->CheckNodeOffset(offset, (m_label + ": sibling pointer").c_str());
+    m_file->CheckNodeOffset(offset, (m_label + ": Nachbarzeiger").c_str());
     const bool leaf = (GetLe16(m_file->Read(offset)) & kAttrLeaf) != 0;
     uint8_t* page = m_file->Write(offset, leaf ? WriteOrder::Leaf : WriteOrder::Interior);
     PutLe32(page + (left ? 4 : 8), value);
@@ -79,14 +79,14 @@ std::vector<Tree::Step> Tree::Descend(std::string_view key, uint32_t recno) {
     uint32_t offset = Root();
     for (;;) {
         if (static_cast<int>(path.size()) >= kMaxDepth || path.size() > m_file->PageCount()) {
-            Fail("the tree is deeper than the file has pages (loop in the child pointers)");
+            Fail("der Baum ist tiefer, als die Datei Seiten hat (Schleife in den Kindzeigern)");
         }
         Node node = ReadNode(offset);
         if (node.IsLeaf()) {
             path.push_back({std::move(node), 0});
             return path;
         }
-        if (node.items.empty()) Fail("interior node " + Off(offset) + " has no keys");
+        if (node.items.empty()) Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
         size_t idx = LowerBound(node.items, key, recno);
         if (idx == node.items.size()) --idx;
         offset = node.items[idx].child;
@@ -179,7 +179,7 @@ size_t Tree::SplitPoint(const Node& node, bool rightmostAppend) const {
             bestGap = gap;
         }
     }
-    if (best == 0) Fail("cannot split leaf " + Off(node.offset));
+    if (best == 0) Fail("Blatt " + Off(node.offset) + " kann nicht geteilt werden");
     return best;
 }
 
@@ -315,10 +315,11 @@ std::vector<uint32_t> Tree::NodePages() {
     std::unordered_set<uint32_t> seen;
     std::vector<uint32_t> level{Root()};
     for (int depth = 0; !level.empty(); ++depth) {
-        if (depth >= kMaxDepth) Fail("the tree is deeper than 64 levels");
+        if (depth >= kMaxDepth) Fail("der Baum hat mehr als 64 Ebenen");
         std::vector<uint32_t> next;
         for (uint32_t offset : level) {
-            if (!seen.insert(offset).second) Fail("node " + Off(offset) + " is reached twice");
+            if (!seen.insert(offset).second)
+                Fail("Knoten " + Off(offset) + " wird zweimal erreicht");
             pages.push_back(offset);
             Node node = ReadNode(offset);
             if (!node.IsLeaf()) {
@@ -334,14 +335,15 @@ void Tree::Check(std::unordered_set<uint32_t>& seen) {
     std::vector<uint32_t> level{Root()};
     std::vector<Item> expected;  // per node below the root: the parent's entry
     for (int depth = 0; !level.empty(); ++depth) {
-        if (depth >= kMaxDepth) Fail("the tree is deeper than 64 levels");
+        if (depth >= kMaxDepth) Fail("der Baum hat mehr als 64 Ebenen");
         std::vector<uint32_t> next;
         std::vector<Item> nextExpected;
         bool levelIsLeaf = false;
         bool hasPrev = false;
         Item prev;
         for (uint32_t offset : level) {
-            if (!seen.insert(offset).second) Fail("page " + Off(offset) + " is used twice");
+            if (!seen.insert(offset).second)
+                Fail("Seite " + Off(offset) + " wird doppelt verwendet");
         }
         for (size_t i = 0; i < level.size(); ++i) {
             const uint32_t offset = level[i];
@@ -349,27 +351,27 @@ void Tree::Check(std::unordered_set<uint32_t>& seen) {
             if (i == 0) {
                 levelIsLeaf = node.IsLeaf();
             } else if (node.IsLeaf() != levelIsLeaf) {
-                Fail("leaves at different depths (node " + Off(offset) + ")");
+                Fail("Blätter in verschiedener Tiefe (Knoten " + Off(offset) + ")");
             }
             const bool isRoot = depth == 0;
             if (node.IsRoot() != isRoot) {
-                Fail(isRoot ? "the root node " + Off(offset) + " is not marked as root"
-                            : "node " + Off(offset) + " is marked as root");
+                Fail(isRoot ? "der Wurzelknoten " + Off(offset) + " ist nicht als Wurzel markiert"
+                            : "Knoten " + Off(offset) + " ist als Wurzel markiert");
             }
             const uint32_t wantLeft = i == 0 ? kNone : level[i - 1];
             const uint32_t wantRight = i + 1 == level.size() ? kNone : level[i + 1];
             if (node.left != wantLeft || node.right != wantRight) {
-                Fail("sibling links of node " + Off(offset) + " are wrong");
+                Fail("die Nachbarverweise von Knoten " + Off(offset) + " sind falsch");
             }
             if (node.items.empty() && !(isRoot && node.IsLeaf())) {
-                Fail("node " + Off(offset) + " has no keys");
+                Fail("Knoten " + Off(offset) + " hat keine Schlüssel");
             }
             for (const Item& item : node.items) {
                 if (static_cast<int>(item.key.size()) != m_format.keyLength) {
-                    Fail("key of wrong length in node " + Off(offset));
+                    Fail("Schlüssel falscher Länge in Knoten " + Off(offset));
                 }
                 if (hasPrev && !ItemLess(prev, item)) {
-                    Fail("keys out of order in node " + Off(offset));
+                    Fail("Schlüssel in falscher Reihenfolge in Knoten " + Off(offset));
                 }
                 prev = item;
                 hasPrev = true;
@@ -379,7 +381,8 @@ void Tree::Check(std::unordered_set<uint32_t>& seen) {
                 }
             }
             if (depth > 0 && !SameEntry(node.items.back(), expected[i])) {
-                Fail("the parent entry of node " + Off(offset) + " does not match its last key");
+                Fail("der Elterneintrag von Knoten " + Off(offset) +
+                     " passt nicht zu dessen letztem Schlüssel");
             }
         }
         level = std::move(next);
@@ -390,10 +393,10 @@ void Tree::Check(std::unordered_set<uint32_t>& seen) {
 // ---- TreeCursor ----
 
 void TreeCursor::Load(uint32_t offset) {
-    m_tree->File().CheckNodeOffset(offset, (m_tree->Label() + ": sibling pointer").c_str());
+    m_tree->File().CheckNodeOffset(offset, (m_tree->Label() + ": Nachbarzeiger").c_str());
     Node node = m_tree->ReadNode(offset);
     if (!node.IsLeaf()) {
-        m_tree->Fail("sibling link to node " + Off(offset) + ", which is not a leaf");
+        m_tree->Fail("Nachbarverweis auf Knoten " + Off(offset) + ", der kein Blatt ist");
     }
     m_leaf = std::move(node);
 }
@@ -407,7 +410,8 @@ void TreeCursor::SettleForward() {
             m_valid = false;
             return;
         }
-        if (++m_moves > m_tree->File().PageCount()) m_tree->Fail("loop in the sibling links");
+        if (++m_moves > m_tree->File().PageCount())
+            m_tree->Fail("Schleife in den Nachbarverweisen");
         Load(m_leaf.right);
         m_pos = 0;
     }
@@ -417,13 +421,14 @@ void TreeCursor::SettleForward() {
 void TreeCursor::First() {
     uint32_t offset = m_tree->Root();
     for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) m_tree->Fail("the tree is deeper than 64 levels");
+        if (depth >= kMaxDepth) m_tree->Fail("der Baum hat mehr als 64 Ebenen");
         Node node = m_tree->ReadNode(offset);
         if (node.IsLeaf()) {
             m_leaf = std::move(node);
             break;
         }
-        if (node.items.empty()) m_tree->Fail("interior node " + Off(offset) + " has no keys");
+        if (node.items.empty())
+            m_tree->Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
         offset = node.items.front().child;
     }
     m_pos = 0;
@@ -433,13 +438,14 @@ void TreeCursor::First() {
 void TreeCursor::Last() {
     uint32_t offset = m_tree->Root();
     for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) m_tree->Fail("the tree is deeper than 64 levels");
+        if (depth >= kMaxDepth) m_tree->Fail("der Baum hat mehr als 64 Ebenen");
         Node node = m_tree->ReadNode(offset);
         if (node.IsLeaf()) {
             m_leaf = std::move(node);
             break;
         }
-        if (node.items.empty()) m_tree->Fail("interior node " + Off(offset) + " has no keys");
+        if (node.items.empty())
+            m_tree->Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
         offset = node.items.back().child;
     }
     m_direction = -1;
@@ -449,7 +455,8 @@ void TreeCursor::Last() {
             m_valid = false;
             return;
         }
-        if (++m_moves > m_tree->File().PageCount()) m_tree->Fail("loop in the sibling links");
+        if (++m_moves > m_tree->File().PageCount())
+            m_tree->Fail("Schleife in den Nachbarverweisen");
         Load(m_leaf.left);
     }
     m_pos = m_leaf.items.size() - 1;
@@ -462,13 +469,14 @@ void TreeCursor::Seek(std::string_view prefix) {
     };
     uint32_t offset = m_tree->Root();
     for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) m_tree->Fail("the tree is deeper than 64 levels");
+        if (depth >= kMaxDepth) m_tree->Fail("der Baum hat mehr als 64 Ebenen");
         Node node = m_tree->ReadNode(offset);
         if (node.IsLeaf()) {
             m_leaf = std::move(node);
             break;
         }
-        if (node.items.empty()) m_tree->Fail("interior node " + Off(offset) + " has no keys");
+        if (node.items.empty())
+            m_tree->Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
         auto it = std::find_if(node.items.begin(), node.items.end(), atOrAfter);
         if (it == node.items.end()) {
             if (depth == 0) {
@@ -514,7 +522,8 @@ void TreeCursor::Step(bool forward) {
             m_valid = false;
             return;
         }
-        if (++m_moves > m_tree->File().PageCount()) m_tree->Fail("loop in the sibling links");
+        if (++m_moves > m_tree->File().PageCount())
+            m_tree->Fail("Schleife in den Nachbarverweisen");
         Load(next);
         if (!m_leaf.items.empty()) {
             m_pos = forward ? 0 : m_leaf.items.size() - 1;

@@ -35,8 +35,8 @@ CodePage::CodePage(int number) : m_number(number) {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* conv = ucnv_open(IcuName(number), &status);
     if (U_FAILURE(status)) {
-        throw XbaseError({}, std::string("ICU cannot open code page ") + IcuName(number) + ": " +
-                                 u_errorName(status));
+        throw XbaseError({}, std::string("ICU kann die Codepage ") + IcuName(number) +
+                                 " nicht öffnen: " + u_errorName(status));
     }
     // Bytes without a character (a few of Windows-1252) map to the C1 control of the same number,
     // so that every byte survives a round trip.
@@ -61,7 +61,7 @@ const CodePage& CodePage::ByNumber(int number) {
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<CodePage>> pages;
     if (!IcuName(number)) {
-        throw XbaseError({}, "unsupported code page " + std::to_string(number));
+        throw XbaseError({}, "Codepage " + std::to_string(number) + " wird nicht unterstützt");
     }
     std::lock_guard lock(mutex);
     auto& page = pages[number];
@@ -82,7 +82,9 @@ const CodePage& CodePage::ByHeaderMark(uint8_t mark) {
     }
 }
 
-const CodePage& CodePage::InstallationDefault() { return ByNumber(g_installationDefault.load()); }
+const CodePage& CodePage::InstallationDefault() {
+    return ByNumber(g_installationDefault.load());
+}
 
 void CodePage::SetInstallationDefault(int number) {
     ByNumber(number);  // validates

@@ -7,7 +7,8 @@
 
 namespace xbase {
 
-Dataset::Dataset(std::filesystem::path path, OpenMode mode) : m_path(std::move(path)), m_mode(mode) {}
+Dataset::Dataset(std::filesystem::path path, OpenMode mode)
+    : m_path(std::move(path)), m_mode(mode) {}
 
 Dataset::~Dataset() = default;
 
@@ -16,19 +17,23 @@ void Dataset::Require(bool condition, const char* what) const {
 }
 
 DbfTable& Dataset::Table() {
-    Require(m_table != nullptr, "the dataset is not open");
+    Require(m_table != nullptr, "Datenmenge ist nicht geöffnet");
     return *m_table;
 }
 
-void Dataset::SetIndexTag(std::string tag) { m_tag = std::move(tag); }
-void Dataset::SetFilter(Filter filter) { m_filter = std::move(filter); }
+void Dataset::SetIndexTag(std::string tag) {
+    m_tag = std::move(tag);
+}
+void Dataset::SetFilter(Filter filter) {
+    m_filter = std::move(filter);
+}
 
 void Dataset::Open() {
     if (Active()) return;
     m_table = DbfTable::Open(m_path, {m_mode, true});
     if (!m_tag.empty() && (!m_table->Index() || !m_table->Index()->FindTag(m_tag))) {
         m_table.reset();
-        throw XbaseError(m_path.string(), "index tag " + m_tag + " not found");
+        throw XbaseError(m_path.string(), "Indextag " + m_tag + " nicht gefunden");
     }
     m_state = State::Browse;
     m_rows = ReadOrder();
@@ -82,7 +87,7 @@ std::vector<uint32_t> Dataset::ReadOrder() {
 }
 
 void Dataset::Refresh() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state != State::Browse) Cancel();
     const uint32_t current = RecNo();
     m_rows = ReadOrder();
@@ -113,10 +118,12 @@ uint32_t Dataset::RecNo() const {
     return m_rows[m_row];
 }
 
-Record Dataset::RecordAt(int row) { return Table().Read(RecNoAt(row)); }
+Record Dataset::RecordAt(int row) {
+    return Table().Read(RecNoAt(row));
+}
 
 void Dataset::First() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state != State::Browse) Post();
     m_row = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -126,7 +133,7 @@ void Dataset::First() {
 }
 
 void Dataset::Last() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state != State::Browse) Post();
     m_row = static_cast<int>(m_rows.size()) - 1;
     m_eof = true;
@@ -136,7 +143,7 @@ void Dataset::Last() {
 }
 
 void Dataset::Next() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state != State::Browse) Post();
     if (m_row + 1 < static_cast<int>(m_rows.size())) {
         ++m_row;
@@ -150,7 +157,7 @@ void Dataset::Next() {
 }
 
 void Dataset::Prior() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state != State::Browse) Post();
     if (m_row > 0) {
         --m_row;
@@ -164,7 +171,7 @@ void Dataset::Prior() {
 }
 
 bool Dataset::MoveTo(int row) {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return false;
     if (m_state != State::Browse) Post();
     m_row = row;
@@ -181,49 +188,49 @@ bool Dataset::GoToRecord(uint32_t recno) {
 }
 
 Value Dataset::FieldValue(std::string_view name) const {
-    Require(Active(), "the dataset is not open");
-    Require(!m_buffer.Bytes().empty(), "there is no current record");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
+    Require(!m_buffer.Bytes().empty(), "kein aktueller Datensatz");
     return m_buffer.Get(name);
 }
 
 Value Dataset::FieldValue(int field) const {
-    Require(Active(), "the dataset is not open");
-    Require(!m_buffer.Bytes().empty(), "there is no current record");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
+    Require(!m_buffer.Bytes().empty(), "kein aktueller Datensatz");
     return m_buffer.Get(field);
 }
 
 void Dataset::SetFieldValue(std::string_view name, const Value& value) {
     const int field = Table().FieldIndex(name);
-    if (field < 0) throw XbaseError(m_path.string(), "no field " + std::string(name));
+    if (field < 0) throw XbaseError(m_path.string(), "unbekanntes Feld " + std::string(name));
     SetFieldValue(field, value);
 }
 
 void Dataset::SetFieldValue(int field, const Value& value) {
     Require(m_state == State::Edit || m_state == State::Insert,
-            "the dataset is not in edit or insert state");
+            "Datenmenge ist weder im Bearbeiten- noch im Einfügemodus");
     m_buffer.Set(field, value);
     Notify(Event::FieldChanged);
 }
 
 void Dataset::Edit() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state == State::Edit || m_state == State::Insert) return;
-    Require(m_mode != OpenMode::ReadOnly, "the table is open read-only");
-    Require(RecNo() != 0, "there is no record to edit");
+    Require(m_mode != OpenMode::ReadOnly, "Tabelle ist nur zum Lesen geöffnet");
+    Require(RecNo() != 0, "kein Datensatz zum Bearbeiten");
     m_buffer = m_table->Read(RecNo());  // the latest state of the record
     SetState(State::Edit);
 }
 
 void Dataset::Append() {
-    Require(Active(), "the dataset is not open");
-    Require(m_mode != OpenMode::ReadOnly, "the table is open read-only");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
+    Require(m_mode != OpenMode::ReadOnly, "Tabelle ist nur zum Lesen geöffnet");
     if (m_state != State::Browse) Post();
     m_buffer = m_table->NewRecord();
     SetState(State::Insert);
 }
 
 void Dataset::Post() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state == State::Browse) return;
     uint32_t recno;
     if (m_state == State::Insert) {
@@ -252,14 +259,14 @@ void Dataset::Cancel() {
 }
 
 void Dataset::Delete() {
-    Require(Active(), "the dataset is not open");
+    Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state == State::Insert) {
         Cancel();
         return;
     }
-    Require(m_mode != OpenMode::ReadOnly, "the table is open read-only");
+    Require(m_mode != OpenMode::ReadOnly, "Tabelle ist nur zum Lesen geöffnet");
     const uint32_t recno = RecNo();
-    Require(recno != 0, "there is no record to delete");
+    Require(recno != 0, "kein Datensatz zum Löschen");
     m_state = State::Browse;
     m_table->Delete(recno);
     m_rows.erase(m_rows.begin() + m_row);
@@ -280,7 +287,9 @@ int Dataset::AddListener(Listener listener) {
     return m_nextListener++;
 }
 
-void Dataset::RemoveListener(int id) { m_listeners.erase(id); }
+void Dataset::RemoveListener(int id) {
+    m_listeners.erase(id);
+}
 
 void Dataset::Notify(Event event) {
     // A listener may remove itself; iterate over a copy of the ids.

@@ -12,6 +12,7 @@
 #include "CdxIndex.h"
 #include "FileNames.h"
 #include "Numeric.h"
+#include "SystemError.h"
 #include "XbaseError.h"
 
 namespace xbase {
@@ -28,7 +29,9 @@ constexpr int kDescriptorSize = 32;
 uint32_t ReadLe32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t ReadLe16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t ReadLe16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 void WriteLe32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -36,8 +39,6 @@ void WriteLe16(unsigned char* p, uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
 }
-
-std::string ErrnoText() { return std::strerror(errno); }
 
 void PutDate(unsigned char* p, const Date& d) {
     p[0] = static_cast<unsigned char>(std::clamp(d.year - 1900, 0, 255));
@@ -65,9 +66,9 @@ int LayoutFields(std::vector<FieldDef>& fields, const std::string& path) {
     for (auto& f : fields) {
         f.offset = offset;
         offset += f.length;
-        if (f.length <= 0) throw XbaseError(path, "field " + f.name + " has length 0");
+        if (f.length <= 0) throw XbaseError(path, "Feld " + f.name + " hat die Länge 0");
     }
-    if (offset > 65535) throw XbaseError(path, "record length exceeds 65535 bytes");
+    if (offset > 65535) throw XbaseError(path, "Satzlänge übersteigt 65535 Bytes");
     return offset;
 }
 
@@ -76,11 +77,13 @@ int LayoutFields(std::vector<FieldDef>& fields, const std::string& path) {
 // ---------------------------------------------------------------------------------------------
 // Record
 
-Value Record::Get(int field) const { return m_table->DecodeField(m_bytes.data(), field); }
+Value Record::Get(int field) const {
+    return m_table->DecodeField(m_bytes.data(), field);
+}
 
 Value Record::Get(std::string_view name) const {
     const int i = m_table->FieldIndex(name);
-    if (i < 0) throw XbaseError(m_table->Path().string(), "no field " + std::string(name));
+    if (i < 0) throw XbaseError(m_table->Path().string(), "unbekanntes Feld " + std::string(name));
     return Get(i);
 }
 
@@ -90,7 +93,7 @@ void Record::Set(int field, const Value& value) {
 
 void Record::Set(std::string_view name, const Value& value) {
     const int i = m_table->FieldIndex(name);
-    if (i < 0) throw XbaseError(m_table->Path().string(), "no field " + std::string(name));
+    if (i < 0) throw XbaseError(m_table->Path().string(), "unbekanntes Feld " + std::string(name));
     Set(i, value);
 }
 
@@ -100,22 +103,23 @@ void Record::Set(std::string_view name, const Value& value) {
 void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
                       const CodePage* codePage) {
     const std::string p = path.string();
-    if (fields.empty()) throw XbaseError(p, "a table needs at least one field");
-    if (fields.size() > 255) throw XbaseError(p, "too many fields");
+    if (fields.empty()) throw XbaseError(p, "eine Tabelle braucht mindestens ein Feld");
+    if (fields.size() > 255) throw XbaseError(p, "zu viele Felder");
     for (auto& f : fields) {
         f.name = UpperAscii(f.name);
-        if (!ValidFieldName(f.name)) throw XbaseError(p, "invalid field name '" + f.name + "'");
+        if (!ValidFieldName(f.name)) throw XbaseError(p, "ungültiger Feldname '" + f.name + "'");
         switch (f.type) {
             case 'C':
                 if (f.length < 1 || f.length > 254)
-                    throw XbaseError(p, "field " + f.name + ": character width must be 1 to 254");
+                    throw XbaseError(p, "Textfeld " + f.name + ": Länge 1 bis 254 erwartet");
                 f.decimals = 0;
                 break;
             case 'N':
             case 'F':
                 if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
                     (f.decimals > 0 && f.decimals > f.length - 2))
-                    throw XbaseError(p, "field " + f.name + ": invalid numeric width or decimals");
+                    throw XbaseError(
+                        p, "Zahlenfeld " + f.name + ": ungültige Länge oder Dezimalstellen");
                 break;
             case 'D':
                 f.length = 8;
@@ -126,12 +130,12 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
                 f.decimals = 0;
                 break;
             default:
-                throw XbaseError(p, "field " + f.name + ": unsupported type '" +
-                                        std::string(1, f.type) + "'");
+                throw XbaseError(p, "Feld " + f.name + ": Typ '" + std::string(1, f.type) +
+                                        "' wird nicht unterstützt");
         }
         for (const auto& g : fields) {
             if (&g != &f && EqualsNoCase(g.name, f.name))
-                throw XbaseError(p, "duplicate field name " + f.name);
+                throw XbaseError(p, "Feld " + f.name + " doppelt");
         }
     }
     const int recordLength = LayoutFields(fields, p);
@@ -159,7 +163,7 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
     h[headerLength] = static_cast<unsigned char>(kEndMark);
 
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw XbaseError(p, "cannot create table: " + ErrnoText());
+    if (fd < 0) throw XbaseError(p, "Tabelle kann nicht angelegt werden: " + ErrnoText());
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     const bool ok = n == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
     const std::string err = ErrnoText();
@@ -167,7 +171,7 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
     if (!ok) {
         std::error_code ec;
         fs::remove(path, ec);
-        throw XbaseError(p, "cannot write table header: " + err);
+        throw XbaseError(p, "Tabellenkopf kann nicht geschrieben werden: " + err);
     }
 }
 
@@ -178,13 +182,14 @@ std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions optio
     const std::string p = t->m_path.string();
     const int flags = (options.mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     t->m_fd = ::open(p.c_str(), flags);
-    if (t->m_fd < 0) throw XbaseError(p, "cannot open table: " + ErrnoText());
-    t->m_lock = std::make_unique<FileLock>(
-        t->m_fd, p,
-        options.mode == OpenMode::Exclusive ? FileLock::OpenKind::Exclusive
-                                            : FileLock::OpenKind::Shared);
+    if (t->m_fd < 0) throw XbaseError(p, "Tabelle kann nicht geöffnet werden: " + ErrnoText());
+    t->m_lock = std::make_unique<FileLock>(t->m_fd, p,
+                                           options.mode == OpenMode::Exclusive
+                                               ? FileLock::OpenKind::Exclusive
+                                               : FileLock::OpenKind::Shared);
     t->ReadHeader();
-    t->m_codePage = options.codePage ? options.codePage : &CodePage::ByHeaderMark(t->m_codePageMark);
+    t->m_codePage =
+        options.codePage ? options.codePage : &CodePage::ByHeaderMark(t->m_codePageMark);
     if (options.openIndex && (t->m_tableFlags & kFlagStructuralIndex)) t->OpenIndex();
     return t;
 }
@@ -202,7 +207,9 @@ DbfTable::~DbfTable() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-void DbfTable::Fail(const std::string& what) const { throw XbaseError(m_path.string(), what); }
+void DbfTable::Fail(const std::string& what) const {
+    throw XbaseError(m_path.string(), what);
+}
 
 void DbfTable::ReadAt(uint64_t offset, char* dst, size_t n) const {
     size_t done = 0;
@@ -210,9 +217,9 @@ void DbfTable::ReadAt(uint64_t offset, char* dst, size_t n) const {
         const ssize_t r = ::pread(m_fd, dst + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            Fail("read failed: " + ErrnoText());
+            Fail("Lesen fehlgeschlagen: " + ErrnoText());
         }
-        if (r == 0) Fail("file ends unexpectedly at byte " + std::to_string(offset + done));
+        if (r == 0) Fail("Datei endet unerwartet bei Byte " + std::to_string(offset + done));
         done += static_cast<size_t>(r);
     }
 }
@@ -223,7 +230,7 @@ void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
         const ssize_t r = ::pwrite(m_fd, src + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            Fail("write failed: " + ErrnoText());
+            Fail("Schreiben fehlgeschlagen: " + ErrnoText());
         }
         done += static_cast<size_t>(r);
     }
@@ -231,15 +238,16 @@ void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
 
 void DbfTable::ReadHeader() {
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) Fail("cannot read file size: " + ErrnoText());
+    if (::fstat(m_fd, &st) != 0) Fail("Dateigröße kann nicht gelesen werden: " + ErrnoText());
     const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
-    if (fileSize < 32) Fail("not a DBF table: the file is shorter than a header (" +
-                            std::to_string(fileSize) + " bytes)");
+    if (fileSize < 32)
+        Fail("keine DBF-Tabelle: die Datei ist kürzer als ein Dateikopf (" +
+             std::to_string(fileSize) + " Bytes)");
     unsigned char h[32];
     ReadAt(0, reinterpret_cast<char*>(h), 32);
     m_version = h[0];
     if ((m_version & 0x07) != 0x03 && m_version != 0x30 && m_version != 0x31 && m_version != 0x32)
-        Fail("not a DBF table: unknown version byte " + std::to_string(m_version));
+        Fail("keine DBF-Tabelle: unbekanntes Versionsbyte " + std::to_string(m_version));
     m_lastUpdate = Date{1900 + h[1], h[2], h[3]};
     m_count = ReadLe32(h + 4);
     m_headerLength = ReadLe16(h + 8);
@@ -247,11 +255,13 @@ void DbfTable::ReadHeader() {
     m_tableFlags = h[28];
     m_codePageMark = h[29];
     if (m_headerLength < 32 + kDescriptorSize + 1)
-        Fail("damaged header: header length " + std::to_string(m_headerLength) + " is too small");
+        Fail("beschädigter Dateikopf: Kopflänge " + std::to_string(m_headerLength) +
+             " ist zu klein");
     if (static_cast<uint64_t>(m_headerLength) > fileSize)
-        Fail("damaged header: header length " + std::to_string(m_headerLength) +
-             " exceeds the file size " + std::to_string(fileSize));
-    if (m_recordLength < 2) Fail("damaged header: record length " + std::to_string(m_recordLength));
+        Fail("beschädigter Dateikopf: Kopflänge " + std::to_string(m_headerLength) +
+             " übersteigt die Dateigröße " + std::to_string(fileSize));
+    if (m_recordLength < 2)
+        Fail("beschädigter Dateikopf: Satzlänge " + std::to_string(m_recordLength));
 
     std::string desc(static_cast<size_t>(m_headerLength) - 32, '\0');
     ReadAt(32, desc.data(), desc.size());
@@ -276,24 +286,26 @@ void DbfTable::ReadHeader() {
             f.length += 256 * f.decimals;  // wide character fields of FoxPro
             f.decimals = 0;
         }
-        if (f.name.empty()) Fail("damaged header: field " + std::to_string(m_fields.size() + 1) +
-                                 " has no name");
-        if (f.length == 0) Fail("damaged header: field " + f.name + " has length 0");
+        if (f.name.empty())
+            Fail("beschädigter Dateikopf: Feld " + std::to_string(m_fields.size() + 1) +
+                 " hat keinen Namen");
+        if (f.length == 0) Fail("beschädigter Dateikopf: Feld " + f.name + " hat die Länge 0");
         m_fields.push_back(f);
         pos += kDescriptorSize;
     }
-    if (!terminated) Fail("damaged header: field descriptors are not terminated");
-    if (m_fields.empty()) Fail("damaged header: no fields");
+    if (!terminated) Fail("beschädigter Dateikopf: den Feldbeschreibungen fehlt die Endmarke");
+    if (m_fields.empty()) Fail("beschädigter Dateikopf: keine Felder");
     std::vector<FieldDef> laid = m_fields;
     const int expected = LayoutFields(laid, m_path.string());
     if (expected != m_recordLength)
-        Fail("damaged header: record length " + std::to_string(m_recordLength) +
-             " does not match the fields (" + std::to_string(expected) + ")");
+        Fail("beschädigter Dateikopf: Satzlänge " + std::to_string(m_recordLength) +
+             " passt nicht zu den Feldern (" + std::to_string(expected) + ")");
     m_fields = std::move(laid);
     for (const auto& f : m_fields) {
         if ((f.type == 'N' || f.type == 'F') && (f.length > 32 || f.decimals >= f.length))
-            Fail("damaged header: numeric field " + f.name + " has width " +
-                 std::to_string(f.length) + " and " + std::to_string(f.decimals) + " decimals");
+            Fail("beschädigter Dateikopf: Zahlenfeld " + f.name + " hat Breite " +
+                 std::to_string(f.length) + " und " + std::to_string(f.decimals) +
+                 " Dezimalstellen");
     }
 }
 
@@ -312,7 +324,7 @@ uint32_t DbfTable::CountFromHeaderAndFile() {
     ReadAt(4, reinterpret_cast<char*>(c), 4);
     const uint32_t header = ReadLe32(c);
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) Fail("cannot read file size: " + ErrnoText());
+    if (::fstat(m_fd, &st) != 0) Fail("Dateigröße kann nicht gelesen werden: " + ErrnoText());
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const uint64_t onDisk =
         size > static_cast<uint64_t>(m_headerLength) ? (size - m_headerLength) / m_recordLength : 0;
@@ -320,7 +332,9 @@ uint32_t DbfTable::CountFromHeaderAndFile() {
     return m_count;
 }
 
-uint32_t DbfTable::RecordCount() { return CountFromHeaderAndFile(); }
+uint32_t DbfTable::RecordCount() {
+    return CountFromHeaderAndFile();
+}
 
 DbfHealth DbfTable::Health() {
     DbfHealth h;
@@ -328,10 +342,11 @@ DbfHealth DbfTable::Health() {
     ReadAt(4, reinterpret_cast<char*>(c), 4);
     h.headerCount = ReadLe32(c);
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) Fail("cannot read file size: " + ErrnoText());
+    if (::fstat(m_fd, &st) != 0) Fail("Dateigröße kann nicht gelesen werden: " + ErrnoText());
     const uint64_t size = static_cast<uint64_t>(st.st_size);
-    h.recordsOnDisk = static_cast<uint32_t>(
-        size > static_cast<uint64_t>(m_headerLength) ? (size - m_headerLength) / m_recordLength : 0);
+    h.recordsOnDisk = static_cast<uint32_t>(size > static_cast<uint64_t>(m_headerLength)
+                                                ? (size - m_headerLength) / m_recordLength
+                                                : 0);
     const uint64_t endPos = m_headerLength + uint64_t(h.headerCount) * m_recordLength;
     if (endPos < size) {
         char b = 0;
@@ -366,15 +381,15 @@ Value DbfTable::DecodeField(const char* rec, int field) const {
             double v = 0;
             bool blank = false;
             if (!ParseNumericField(raw, v, blank))
-                Fail("field " + f.name + " holds '" + m_codePage->ToUtf8(TrimRight(raw)) +
-                     "', which is not a number");
+                Fail("Feld " + f.name + " enthält '" + m_codePage->ToUtf8(TrimRight(raw)) +
+                     "', das ist keine Zahl");
             return blank ? Value() : Value(v);
         }
         case 'D': {
             Date d;
             if (!Date::FromDbf(raw, d))
-                Fail("field " + f.name + " holds '" + m_codePage->ToUtf8(raw) +
-                     "', which is not a date");
+                Fail("Feld " + f.name + " enthält '" + m_codePage->ToUtf8(raw) +
+                     "', das ist kein Datum");
             return d.IsNull() ? Value() : Value(d);
         }
         case 'L':
@@ -401,7 +416,7 @@ void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
     const FieldDef& f = m_fields.at(field);
     char* dst = rec + f.offset;
     auto fail = [&](const std::string& why) {
-        throw ValueError(m_path.string(), "field " + f.name + ": " + why);
+        throw ValueError(m_path.string(), "Feld " + f.name + ": " + why);
     };
     switch (f.type) {
         case 'C': {
@@ -409,16 +424,16 @@ void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
                 std::memset(dst, ' ', f.length);
                 return;
             }
-            if (!value.IsText()) fail("expects text, got '" + value.ToString() + "'");
+            if (!value.IsText()) fail("erwartet Text, gefunden: '" + value.ToString() + "'");
             std::string bytes;
             std::string bad;
             if (!m_codePage->FromUtf8(value.Text(), bytes, &bad))
-                fail("the character '" + bad + "' of '" + value.Text() + "' has no code in code page " +
-                     std::to_string(m_codePage->Number()));
+                fail("das Zeichen '" + bad + "' in '" + value.Text() +
+                     "' gibt es nicht in Codepage " + std::to_string(m_codePage->Number()));
             while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
             if (static_cast<int>(bytes.size()) > f.length)
-                fail("'" + value.Text() + "' is longer than " + std::to_string(f.length) +
-                     " characters");
+                fail("'" + value.Text() + "' ist länger als " + std::to_string(f.length) +
+                     " Zeichen");
             std::memcpy(dst, bytes.data(), bytes.size());
             std::memset(dst + bytes.size(), ' ', f.length - bytes.size());
             return;
@@ -429,12 +444,12 @@ void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
                 std::memset(dst, ' ', f.length);
                 return;
             }
-            if (!value.IsNumber()) fail("expects a number, got '" + value.ToString() + "'");
+            if (!value.IsNumber()) fail("erwartet eine Zahl, gefunden: '" + value.ToString() + "'");
             const std::string text = DecimalText(value.Number(), f.decimals);
-            if (text.empty()) fail("'" + value.ToString() + "' is not a finite number");
+            if (text.empty()) fail("'" + value.ToString() + "' ist keine endliche Zahl");
             if (static_cast<int>(text.size()) > f.length)
-                fail("the value " + text + " does not fit width " + std::to_string(f.length) +
-                     " with " + std::to_string(f.decimals) + " decimals");
+                fail("der Wert " + text + " passt nicht in Breite " + std::to_string(f.length) +
+                     " mit " + std::to_string(f.decimals) + " Dezimalstellen");
             std::memset(dst, ' ', f.length - text.size());
             std::memcpy(dst + f.length - text.size(), text.data(), text.size());
             return;
@@ -444,9 +459,9 @@ void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
                 std::memset(dst, ' ', 8);
                 return;
             }
-            if (!value.IsDate()) fail("expects a date, got '" + value.ToString() + "'");
+            if (!value.IsDate()) fail("erwartet ein Datum, gefunden: '" + value.ToString() + "'");
             if (!value.AsDate().IsNull() && !value.AsDate().IsValid())
-                fail("invalid date " + value.AsDate().ToDbf());
+                fail("ungültiges Datum " + value.AsDate().ToDbf());
             const std::string text = value.AsDate().ToDbf();
             std::memcpy(dst, text.data(), 8);
             return;
@@ -456,11 +471,12 @@ void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
                 dst[0] = ' ';
                 return;
             }
-            if (!value.IsBool()) fail("expects a logical value, got '" + value.ToString() + "'");
+            if (!value.IsBool())
+                fail("erwartet einen Wahrheitswert, gefunden: '" + value.ToString() + "'");
             dst[0] = value.Bool() ? 'T' : 'F';
             return;
         default:
-            fail("fields of type '" + std::string(1, f.type) + "' cannot be written");
+            fail("Felder vom Typ '" + std::string(1, f.type) + "' können nicht geschrieben werden");
     }
 }
 
@@ -486,20 +502,21 @@ void DbfTable::ReadRaw(uint32_t recno, uint32_t count, char* buffer) {
     if (count == 0) return;
     if (recno == 0 || recno - 1 + uint64_t(count) > m_count) {
         if (recno == 0 || recno - 1 + uint64_t(count) > RecordCount())
-            Fail("record " + std::to_string(recno + count - 1) + " does not exist (" +
-                 std::to_string(m_count) + " records)");
+            Fail("Datensatz " + std::to_string(recno + count - 1) + " existiert nicht (" +
+                 std::to_string(m_count) + " Datensätze)");
     }
     ReadAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, buffer,
            size_t(count) * m_recordLength);
 }
 
 void DbfTable::RequireWritable(const char* what) const {
-    if (m_mode == OpenMode::ReadOnly) Fail(std::string(what) + ": the table is open read-only");
+    if (m_mode == OpenMode::ReadOnly)
+        Fail(std::string(what) + ": Tabelle ist nur zum Lesen geöffnet");
 }
 
 void DbfTable::RequireExclusive(const char* what) const {
     if (m_mode != OpenMode::Exclusive)
-        Fail(std::string(what) + " needs the table opened exclusively");
+        Fail(std::string(what) + ": Tabelle muss exklusiv geöffnet sein");
 }
 
 void DbfTable::WriteHeaderCount(uint32_t count) {
@@ -513,8 +530,8 @@ void DbfTable::WriteHeaderCount(uint32_t count) {
 int DbfTable::TagField(const CdxTag& tag) const {
     const int i = FieldIndex(tag.Expression());
     if (i < 0 || m_fields[i].type != 'C')
-        Fail("index tag " + tag.Name() + " has the key expression '" + tag.Expression() +
-             "', which this engine cannot maintain");
+        Fail("Indextag " + tag.Name() + ": der Schlüsselausdruck '" + tag.Expression() +
+             "' kann nicht gepflegt werden");
     return i;
 }
 
@@ -544,17 +561,17 @@ void DbfTable::UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes,
 
 uint32_t DbfTable::Append(const Record& record) {
     if (record.m_bytes.size() != static_cast<size_t>(m_recordLength))
-        Fail("append: the record does not belong to this table");
+        Fail("Anfügen: der Datensatz gehört nicht zu dieser Tabelle");
     return AppendRaw(record.m_bytes.data(), 1);
 }
 
 uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
-    RequireWritable("append");
+    RequireWritable("Anfügen");
     if (count == 0) return 0;
     FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
     if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
     const uint32_t before = CountFromHeaderAndFile();
-    if (uint64_t(before) + count > 0xFFFFFFFFull) Fail("append: too many records");
+    if (uint64_t(before) + count > 0xFFFFFFFFull) Fail("Anfügen: zu viele Datensätze");
     const size_t bytesLength = size_t(count) * m_recordLength;
     std::string bytes;
     bytes.reserve(bytesLength + 1);
@@ -583,7 +600,7 @@ uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
 }
 
 std::unique_ptr<FileLock::WriteGuard> DbfTable::BeginWrite() {
-    RequireWritable("write");
+    RequireWritable("Schreiben");
     auto guard = std::make_unique<FileLock::WriteGuard>(
         m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
     if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
@@ -591,9 +608,9 @@ std::unique_ptr<FileLock::WriteGuard> DbfTable::BeginWrite() {
 }
 
 void DbfTable::Write(uint32_t recno, const Record& record) {
-    RequireWritable("write");
+    RequireWritable("Schreiben");
     if (record.m_bytes.size() != static_cast<size_t>(m_recordLength))
-        Fail("write: the record does not belong to this table");
+        Fail("Schreiben: der Datensatz gehört nicht zu dieser Tabelle");
     FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
     if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
     std::string old(static_cast<size_t>(m_recordLength), '\0');
@@ -605,23 +622,26 @@ void DbfTable::Write(uint32_t recno, const Record& record) {
 
 bool DbfTable::IsDeleted(uint32_t recno) {
     char flag = 0;
-    if (recno == 0 || recno > RecordCount()) Fail("record " + std::to_string(recno) + " does not exist");
+    if (recno == 0 || recno > RecordCount())
+        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
     ReadAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
     return flag == '*';
 }
 
 void DbfTable::Delete(uint32_t recno) {
-    RequireWritable("delete");
+    RequireWritable("Löschen");
     FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (recno == 0 || recno > RecordCount()) Fail("record " + std::to_string(recno) + " does not exist");
+    if (recno == 0 || recno > RecordCount())
+        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
     const char flag = '*';
     WriteAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
 }
 
 void DbfTable::Recall(uint32_t recno) {
-    RequireWritable("recall");
+    RequireWritable("Zurückholen");
     FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (recno == 0 || recno > RecordCount()) Fail("record " + std::to_string(recno) + " does not exist");
+    if (recno == 0 || recno > RecordCount())
+        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
     const char flag = ' ';
     WriteAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
 }
@@ -634,11 +654,11 @@ std::vector<std::string> DbfTable::TagNames() {
 }
 
 void DbfTable::CreateTag(std::string_view tagName, std::string_view fieldName) {
-    RequireExclusive("creating an index");
+    RequireExclusive("Index anlegen");
     const int field = FieldIndex(fieldName);
-    if (field < 0) Fail("index: no field " + std::string(fieldName));
+    if (field < 0) Fail("Index: unbekanntes Feld " + std::string(fieldName));
     if (m_fields[field].type != 'C')
-        Fail("index: only character fields can be keys (" + m_fields[field].name + ")");
+        Fail("Index: nur Textfelder können Schlüssel sein (" + m_fields[field].name + ")");
     const FieldDef& f = m_fields[field];
     std::vector<CdxEntry> entries;
     const uint32_t count = RecordCount();
@@ -650,8 +670,8 @@ void DbfTable::CreateTag(std::string_view tagName, std::string_view fieldName) {
         buffer.resize(size_t(n) * m_recordLength);
         ReadRaw(start, n, buffer.data());
         for (uint32_t i = 0; i < n; ++i) {
-            entries.push_back({buffer.substr(size_t(i) * m_recordLength + f.offset, f.length),
-                               start + i});
+            entries.push_back(
+                {buffer.substr(size_t(i) * m_recordLength + f.offset, f.length), start + i});
         }
     }
     if (!m_index) m_index = CdxFile::Create(SiblingWithExtension(m_path, ".CDX"));
@@ -665,13 +685,14 @@ void DbfTable::CreateTag(std::string_view tagName, std::string_view fieldName) {
 }
 
 void DbfTable::DropIndexes() {
-    RequireExclusive("dropping the index");
+    RequireExclusive("Index löschen");
     m_index.reset();
     for (const char* ext : {".CDX", ".MDX"}) {
         const fs::path p = SiblingWithExtension(m_path, ext);
         std::error_code ec;
         if (fs::exists(p, ec) && !fs::remove(p, ec))
-            Fail("cannot delete the index file " + p.string() + ": " + ec.message());
+            Fail("Indexdatei " + p.string() +
+                 " kann nicht gelöscht werden: " + SystemErrorText(ec.value()));
     }
     m_tableFlags &= static_cast<uint8_t>(~kFlagStructuralIndex);
     const char flag = static_cast<char>(m_tableFlags);
@@ -682,22 +703,23 @@ void DbfTable::DropIndexes() {
 // Pack
 
 void DbfTable::Pack() {
-    RequireExclusive("packing");
+    RequireExclusive("Packen");
     const uint32_t count = RecordCount();
     const fs::path tmpPath = m_path.parent_path() / (m_path.filename().string() + ".$pack");
     const std::string tp = tmpPath.string();
     std::error_code ec;
     fs::remove(tmpPath, ec);
     const int tfd = ::open(tp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (tfd < 0) Fail("pack: cannot create " + tp + ": " + ErrnoText());
+    if (tfd < 0) Fail("Packen: " + tp + " kann nicht angelegt werden: " + ErrnoText());
     bool renamed = false;
     try {
         auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
             size_t done = 0;
             while (done < n) {
-                const ssize_t r = ::pwrite(tfd, src + done, n - done, static_cast<off_t>(offset + done));
+                const ssize_t r =
+                    ::pwrite(tfd, src + done, n - done, static_cast<off_t>(offset + done));
                 if (r < 0 && errno == EINTR) continue;
-                if (r < 0) Fail("pack: cannot write " + tp + ": " + ErrnoText());
+                if (r < 0) Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
                 done += static_cast<size_t>(r);
             }
         };
@@ -730,12 +752,14 @@ void DbfTable::Pack() {
         PutDate(h + 1, Date::Today());
         WriteLe32(h + 4, kept);
         writeAll(1, reinterpret_cast<const char*>(h + 1), 7);
-        if (::fsync(tfd) != 0) Fail("pack: cannot flush " + tp + ": " + ErrnoText());
+        if (::fsync(tfd) != 0)
+            Fail("Packen: " + tp +
+                 " kann nicht auf den Datenträger geschrieben werden: " + ErrnoText());
 
         // The new file takes over the open lock before it takes the name.
         m_lock->Rebind(tfd);
         if (::rename(tp.c_str(), m_path.string().c_str()) != 0)
-            Fail("pack: cannot replace the table: " + ErrnoText());
+            Fail("Packen: die Tabelle kann nicht ersetzt werden: " + ErrnoText());
         renamed = true;
     } catch (...) {
         if (!renamed) {

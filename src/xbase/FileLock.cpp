@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "SystemError.h"
 #include "XbaseError.h"
 
 namespace xbase {
@@ -42,13 +43,14 @@ FileLock::FileLock(int fd, std::string path, OpenKind kind)
     const auto deadline = std::chrono::steady_clock::now() + kOpenRetryTime;
     while (!SetLock(m_fd, type, kOpenLockOffset, false)) {
         if (errno != EAGAIN && errno != EACCES) {
-            throw LockError(m_path, std::string("cannot lock: ") + std::strerror(errno));
+            throw LockError(m_path, std::string("Sperren nicht möglich: ") + ErrnoText());
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            throw LockError(m_path, kind == OpenKind::Exclusive
-                                        ? "table is in use by another process; exclusive "
-                                          "access is not possible"
-                                        : "table is opened exclusively by another process");
+            throw LockError(m_path,
+                            kind == OpenKind::Exclusive
+                                ? "Tabelle wird von einem anderen Programm benutzt; "
+                                  "exklusiver Zugriff ist nicht möglich"
+                                : "Tabelle ist von einem anderen Programm exklusiv geöffnet");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -63,7 +65,7 @@ void FileLock::LockWrite() {
     if (m_writeDepth++ > 0) return;
     if (!SetLock(m_fd, F_WRLCK, kWriteLockOffset, true)) {
         m_writeDepth = 0;
-        throw LockError(m_path, std::string("cannot take the write lock: ") + std::strerror(errno));
+        throw LockError(m_path, std::string("Schreibsperre nicht möglich: ") + ErrnoText());
     }
 }
 
@@ -75,7 +77,7 @@ void FileLock::UnlockWrite() {
 void FileLock::Rebind(int fd) {
     const short type = m_kind == OpenKind::Exclusive ? F_WRLCK : F_RDLCK;
     if (!SetLock(fd, type, kOpenLockOffset, false)) {
-        throw LockError(m_path, "cannot lock the rewritten table");
+        throw LockError(m_path, "die neu geschriebene Tabelle kann nicht gesperrt werden");
     }
     SetLock(m_fd, F_UNLCK, kOpenLockOffset, false);
     m_fd = fd;

@@ -109,49 +109,52 @@ TEST_F(CdxDamageTest, EveryFaultIsReportedWithFileAndCause) {
     };
     const std::vector<Case> cases = {
         {"file shorter than its header", [](std::string& s, const Layout&) { s.resize(1000); },
-         "shorter than its header"},
-        {"empty file", [](std::string& s, const Layout&) { s.clear(); }, "shorter than its header"},
+         "kürzer als ihr Dateikopf"},
+        {"empty file", [](std::string& s, const Layout&) { s.clear(); },
+         "kürzer als ihr Dateikopf"},
         {"not a compound header", [](std::string& s, const Layout&) { PutLe16(s, 12, 11); },
-         "not a compound index"},
+         "kein zusammengesetzter Index"},
         {"directory root not page aligned",
          [](std::string& s, const Layout&) { PutLe32(s, 0, 1100); }, "1100"},
         {"directory root outside the file",
-         [](std::string& s, const Layout&) { PutLe32(s, 0, 1u << 30); }, "not a node page"},
+         [](std::string& s, const Layout&) { PutLe32(s, 0, 1u << 30); }, "keine Knotenseite"},
         {"directory root in the file header",
-         [](std::string& s, const Layout&) { PutLe32(s, 0, 512); }, "not a node page"},
+         [](std::string& s, const Layout&) { PutLe32(s, 0, 512); }, "keine Knotenseite"},
         {"tag header outside the file",
          [](std::string& s, const Layout& at) {
              // Directory entry of KEY: 3 bytes, record number in the low 16 bits.
              PutLe16(s, at.dirRoot + 24, 0xFE00);
          },
-         "outside the file"},
+         "außerhalb der Datei"},
         {"tag key length 0",
          [](std::string& s, const Layout& at) { PutLe16(s, at.keyHeader + 12, 0); },
-         "key length 0"},
+         "Schlüssellänge 0"},
         {"tag key length 300",
          [](std::string& s, const Layout& at) { PutLe16(s, at.keyHeader + 12, 300); },
-         "key length 300"},
+         "Schlüssellänge 300"},
         {"tag not compact", [](std::string& s, const Layout& at) { s[at.keyHeader + 14] = 0; },
-         "not a compact"},
+         "kein kompakter"},
         {"tag root outside the file",
          [](std::string& s, const Layout& at) { PutLe32(s, at.keyHeader, 0x7FFFFE00); },
-         "root pointer"},
+         "Wurzelzeiger"},
         {"invalid node attributes",
-         [](std::string& s, const Layout& at) { PutLe16(s, at.keyRoot, 7); }, "attributes"},
+         [](std::string& s, const Layout& at) { PutLe16(s, at.keyRoot, 7); }, "Knotenattribute"},
         {"interior key count overflows",
-         [](std::string& s, const Layout& at) { PutLe16(s, at.keyRoot + 2, 200); }, "overflows"},
+         [](std::string& s, const Layout& at) { PutLe16(s, at.keyRoot + 2, 200); },
+         "passt nicht in den Knoten"},
         {"leaf key count overflows",
-         [](std::string& s, const Layout& at) { PutLe16(s, at.firstLeaf + 2, 400); }, "overflows"},
+         [](std::string& s, const Layout& at) { PutLe16(s, at.firstLeaf + 2, 400); },
+         "passt nicht in den Knoten"},
         {"leaf entry width zero",
-         [](std::string& s, const Layout& at) { s[at.firstLeaf + 23] = 0; }, "bit counts"},
+         [](std::string& s, const Layout& at) { s[at.firstLeaf + 23] = 0; }, "Bitbreiten"},
         {"leaf bit counts wider than the entry",
-         [](std::string& s, const Layout& at) { s[at.firstLeaf + 20] = 30; }, "bit counts"},
+         [](std::string& s, const Layout& at) { s[at.firstLeaf + 20] = 30; }, "Bitbreiten"},
         {"leaf record bits beyond 32",
          [](std::string& s, const Layout& at) {
              s[at.firstLeaf + 20] = 40;
              s[at.firstLeaf + 23] = 8;
          },
-         "bit counts"},
+         "Bitbreiten"},
         {"first leaf entry refers to a previous key",
          [](std::string& s, const Layout& at) {
              // Duplicate count 1 in the first entry (bits after the record number).
@@ -159,13 +162,13 @@ TEST_F(CdxDamageTest, EveryFaultIsReportedWithFileAndCause) {
              const size_t byte = at.firstLeaf + 24 + static_cast<size_t>(recBits / 8);
              s[byte] = static_cast<char>(static_cast<uint8_t>(s[byte]) | (1 << (recBits % 8)));
          },
-         "first entry"},
+         "erste Eintrag"},
         {"duplicate and trailing counts exceed the key",
          [](std::string& s, const Layout& at) {
              s[at.firstLeaf + 24 + 5] = static_cast<char>(0xFF);  // second entry's counts
              s[at.firstLeaf + 24 + 4] = static_cast<char>(0xFF);
          },
-         "duplicate and trailing"},
+         "übersteigen die Schlüssellänge"},
         {"key bytes overlap the entries",
          [](std::string& s, const Layout& at) {
              // Every entry claims to store its whole key.
@@ -176,22 +179,22 @@ TEST_F(CdxDamageTest, EveryFaultIsReportedWithFileAndCause) {
                  for (int b = recBits / 8; b < bytes; ++b) s[at.firstLeaf + 24 + i * bytes + b] = 0;
              }
          },
-         "overlap"},
+         "überlappen"},
         {"right sibling points back to the leaf itself",
          [](std::string& s, const Layout& at) { PutLe32(s, at.firstLeaf + 8, at.firstLeaf); },
-         "sibling"},
+         "Nachbar"},
         {"left sibling loop",
          [](std::string& s, const Layout& at) { PutLe32(s, at.secondLeaf + 4, at.secondLeaf); },
-         "sibling"},
+         "Nachbar"},
         {"sibling points into the file header",
          [](std::string& s, const Layout& at) { PutLe32(s, at.firstLeaf + 8, 512); },
-         "sibling pointer"},
+         "Nachbarzeiger"},
         {"sibling points to an interior node",
          [](std::string& s, const Layout& at) { PutLe32(s, at.firstLeaf + 8, at.keyRoot); },
-         "not a leaf"},
+         "kein Blatt"},
         {"child pointer loops back to the root",
          [](std::string& s, const Layout& at) { PutBe32(s, at.keyRoot + 12 + 5 + 4, at.keyRoot); },
-         "64 levels"},
+         "64 Ebenen"},
         {"child pointer not page aligned",
          [](std::string& s, const Layout& at) { PutBe32(s, at.keyRoot + 12 + 5 + 4, 1234); },
          "1234"},
@@ -201,27 +204,29 @@ TEST_F(CdxDamageTest, EveryFaultIsReportedWithFileAndCause) {
              const int bytes = static_cast<uint8_t>(s[at.dirRoot + 23]);
              PutLe16(s, at.dirRoot + 24 + bytes, static_cast<uint16_t>(at.keyHeader));
          },
-         "share a header"},
+         "teilen sich einen Kopf"},
         {"one leaf reached twice",
          [](std::string& s, const Layout& at) {
              PutBe32(s, at.keyRoot + 12 + 2 * (5 + 8) - 4, at.firstLeaf);
          },
-         "used twice"},
+         "doppelt verwendet"},
         {"parent entry does not match the child",
          [](std::string& s, const Layout& at) { PutBe32(s, at.keyRoot + 12 + 5, 0); },
-         "parent entry"},
+         "Elterneintrag"},
         {"keys out of order",
          [](std::string& s, const Layout& at) {
              // SMALL's root leaf stores "A", "B", "C" as the last bytes of the page, backwards.
              std::swap(s[at.smallRoot + 511], s[at.smallRoot + 509]);
          },
-         "out of order"},
+         "falscher Reihenfolge"},
         {"non-root node marked as root",
-         [](std::string& s, const Layout& at) { PutLe16(s, at.firstLeaf, 3); }, "marked as root"},
+         [](std::string& s, const Layout& at) { PutLe16(s, at.firstLeaf, 3); },
+         "als Wurzel markiert"},
         {"empty interior root",
-         [](std::string& s, const Layout& at) { PutLe16(s, at.keyRoot + 2, 0); }, "no keys"},
+         [](std::string& s, const Layout& at) { PutLe16(s, at.keyRoot + 2, 0); },
+         "keine Schlüssel"},
         {"file cut in the middle of the tree",
-         [](std::string& s, const Layout& at) { s.resize(at.secondLeaf + 100); }, "outside"},
+         [](std::string& s, const Layout& at) { s.resize(at.secondLeaf + 100); }, "außerhalb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +283,8 @@ TEST_F(CdxDamageTest, ForeignTagOptionsAreReportedAndSuchTagsStayUntouched) {
         bool unique, hasFor;
     };
     for (const Case& c :
-         {Case{"descending", 0x60, 1, false, false}, Case{"unique", 0x61, 0, true, false},
-          Case{"FOR clause", 0x68, 0, false, true}}) {
+         {Case{"absteigend", 0x60, 1, false, false}, Case{"eindeutig", 0x61, 0, true, false},
+          Case{"FOR-Bedingung", 0x68, 0, false, true}}) {
         SCOPED_TRACE(c.name);
         std::string bytes = m_good;
         bytes[m_at.keyHeader + 14] = static_cast<char>(c.options);

@@ -42,9 +42,9 @@ TEST(ConsoleTest, InfoAndDump) {
     int rc = -1;
     std::string out = Tool("info " + path.string(), rc);
     EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("4 in the header, 4 whole records"), std::string::npos) << out;
-    EXPECT_NE(out.find("code page:     850"), std::string::npos) << out;
-    EXPECT_NE(out.find("signature:     67"), std::string::npos) << out;
+    EXPECT_NE(out.find("4 laut Dateikopf, 4 vollständig"), std::string::npos) << out;
+    EXPECT_NE(out.find("Codepage:        850"), std::string::npos) << out;
+    EXPECT_NE(out.find("Signatur:        67"), std::string::npos) << out;
     EXPECT_NE(out.find("ANSCH_WERT N  12  2"), std::string::npos) << out;
 
     out = Tool("dump " + path.string(), rc);
@@ -62,7 +62,8 @@ TEST(ConsoleTest, InfoAndDump) {
     WriteFileBytes(path, bytes.substr(0, 32 + 6 * 32 + 1 + 2 * 61 + 30));
     out = Tool("info " + path.string(), rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_NE(out.find("4 in the header, 2 whole records in the file (the file is cut short: 2 are readable)"),
+    EXPECT_NE(out.find("4 laut Dateikopf, 2 vollständig in der Datei (die Datei ist abgeschnitten: "
+                       "2 sind lesbar)"),
               std::string::npos)
         << out;
 }
@@ -75,12 +76,13 @@ TEST(ConsoleTest, ReindexPackAndIndexCheck) {
     EXPECT_EQ(rc, 0) << out;
     out = Tool("index " + path.string(), rc);
     EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("tag INVENT_NR: key INVENT_NR, length 5, 4 keys"), std::string::npos) << out;
+    EXPECT_NE(out.find("Tag INVENT_NR: Ausdruck INVENT_NR, Länge 5, 4 Einträge"), std::string::npos)
+        << out;
 
     out = Tool("pack " + path.string(), rc);
     EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("1 deleted records removed, 3 remain"), std::string::npos) << out;
-    EXPECT_EQ(Tool("index " + path.string(), rc).find("3 keys") != std::string::npos, true);
+    EXPECT_NE(out.find("1 gelöschte Datensätze entfernt, 3 verbleiben"), std::string::npos) << out;
+    EXPECT_EQ(Tool("index " + path.string(), rc).find("3 Einträge") != std::string::npos, true);
     EXPECT_EQ(rc, 0);
 
     // A key changed behind the index's back is found.
@@ -89,7 +91,7 @@ TEST(ConsoleTest, ReindexPackAndIndexCheck) {
     WriteFileBytes(path, bytes);
     out = Tool("index " + path.string(), rc);
     EXPECT_EQ(rc, 1) << out;
-    EXPECT_NE(out.find("does not match"), std::string::npos) << out;
+    EXPECT_NE(out.find("passt nicht zur Tabelle"), std::string::npos) << out;
 }
 
 TEST(ConsoleTest, UsageAndIoErrors) {
@@ -103,6 +105,10 @@ TEST(ConsoleTest, UsageAndIoErrors) {
     std::string out = Tool("info " + missing, rc);
     EXPECT_EQ(rc, 2);
     EXPECT_NE(out.find("NOPE.DBF"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("Tabelle kann nicht geöffnet werden: Datei oder Verzeichnis nicht vorhanden"),
+        std::string::npos)
+        << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     WriteFileBytes(dir / "BAD.DBF", "no table");
     out = Tool("dump " + (dir / "BAD.DBF").string(), rc);

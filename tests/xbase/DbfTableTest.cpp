@@ -89,7 +89,10 @@ TEST(DbfTableTest, ValuesAreStoredInTheirDiskForm) {
     const size_t len = 61;
     EXPECT_EQ(b[rec1], ' ');
     EXPECT_EQ(b.substr(rec1 + 1, 5), "1    ");
-    EXPECT_EQ(b.substr(rec1 + 6, 15), "B\x81rom\x94" "bel Gr\x94\xE1" "e");  // CP850
+    EXPECT_EQ(b.substr(rec1 + 6, 15),
+              "B\x81rom\x94"
+              "bel Gr\x94\xE1"
+              "e");  // CP850
     EXPECT_EQ(b.substr(rec1 + 36, 8), "20240701");
     EXPECT_EQ(b.substr(rec1 + 44, 12), "     1234.50");
     EXPECT_EQ(b.substr(rec1 + 56, 4), "2024");
@@ -158,7 +161,8 @@ TEST(DbfTableTest, LogicalFieldsReadBlankAndQuestionMarkAsEmpty) {
         r.Bytes()[1] = c;
         t->Append(r);
     }
-    const Value expected[] = {Value(true), Value(false), Value(), Value(), Value(true), Value(false)};
+    const Value expected[] = {Value(true), Value(false), Value(),
+                              Value(),     Value(true),  Value(false)};
     for (uint32_t i = 1; i <= 6; ++i) EXPECT_EQ(t->Read(i).Get(0), expected[i - 1]) << i;
 }
 
@@ -179,7 +183,8 @@ TEST(DbfTableTest, CodePageMarkSelectsTheConversion) {
         uint8_t mark;
         char aUmlaut;
     };
-    for (const Case c : {Case{850, 0x02, '\x84'}, Case{437, 0x01, '\x84'}, Case{1252, 0x03, '\xE4'}}) {
+    for (const Case c :
+         {Case{850, 0x02, '\x84'}, Case{437, 0x01, '\x84'}, Case{1252, 0x03, '\xE4'}}) {
         const auto path = dir / ("T" + std::to_string(c.codePage) + ".DBF");
         DbfTable::Create(path, {FieldDef::Char("TXT", 3)}, &CodePage::ByNumber(c.codePage));
         auto t = DbfTable::Open(path);
@@ -208,7 +213,8 @@ TEST(DbfTableTest, DeleteRecallAndPack) {
     DbfTable::Create(path, SampleFields());
     {
         auto t = DbfTable::Open(path, {OpenMode::Exclusive});
-        for (int i = 1; i <= 10; ++i) AppendSample(*t, std::to_string(i), "Ding " + std::to_string(i), i);
+        for (int i = 1; i <= 10; ++i)
+            AppendSample(*t, std::to_string(i), "Ding " + std::to_string(i), i);
         t->Delete(2);
         t->Delete(5);
         t->Delete(7);
@@ -278,12 +284,22 @@ TEST(DbfTableTest, DamagedHeadersGiveClearErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {"header length too big", [](std::string& b) { b[8] = '\xFF'; b[9] = '\x7F'; }, "header length"},
-        {"header length too small", [](std::string& b) { b[8] = 10; b[9] = 0; }, "header length"},
-        {"record length off", [](std::string& b) { b[10] = 60; }, "record length"},
-        {"no terminator", [](std::string& b) { b[32 + 6 * 32] = 'X'; }, "terminated"},
-        {"unknown version", [](std::string& b) { b[0] = 0x07 ^ 0x03; }, "version"},
-        {"field length 0", [](std::string& b) { b[32 + 16] = 0; }, "length 0"},
+        {"header length too big",
+         [](std::string& b) {
+             b[8] = '\xFF';
+             b[9] = '\x7F';
+         },
+         "Kopflänge"},
+        {"header length too small",
+         [](std::string& b) {
+             b[8] = 10;
+             b[9] = 0;
+         },
+         "Kopflänge"},
+        {"record length off", [](std::string& b) { b[10] = 60; }, "Satzlänge"},
+        {"no terminator", [](std::string& b) { b[32 + 6 * 32] = 'X'; }, "Endmarke"},
+        {"unknown version", [](std::string& b) { b[0] = 0x07 ^ 0x03; }, "Versionsbyte"},
+        {"field length 0", [](std::string& b) { b[32 + 16] = 0; }, "Länge 0"},
     };
     for (const auto& c : cases) {
         std::string b = good;
@@ -293,7 +309,8 @@ TEST(DbfTableTest, DamagedHeadersGiveClearErrors) {
             DbfTable::Open(path);
             ADD_FAILURE() << c.name;
         } catch (const XbaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.name << ": " << e.what();
             EXPECT_NE(std::string(e.what()).find("T.DBF"), std::string::npos) << e.what();
         }
     }
