@@ -44,13 +44,7 @@ double CalculatorModel::CurrentNumber() const {
 void CalculatorModel::Digit(int digit) {
     if (digit < 0 || digit > 9) return;
     m_error = false;
-    if (!m_entering) {
-        m_entering = true;
-        m_fraction = false;
-        m_entryNegative = false;
-        m_entryInt = QStringLiteral("0");
-        m_entryFrac.clear();
-    }
+    if (!m_entering) StartEntry();
     m_lastWasOperator = false;
     if (EntryText().size() > 18) return;
     const QChar ch(u'0' + digit);
@@ -159,13 +153,17 @@ void CalculatorModel::Clear() {
     m_error = false;
 }
 
-void CalculatorModel::ClearEntry() {
-    m_error = false;
+void CalculatorModel::StartEntry() {
     m_entering = true;
     m_fraction = false;
     m_entryNegative = false;
     m_entryInt = QStringLiteral("0");
     m_entryFrac.clear();
+}
+
+void CalculatorModel::ClearEntry() {
+    m_error = false;
+    StartEntry();
     m_lastWasOperator = false;
 }
 

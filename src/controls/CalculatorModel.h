@@ -47,6 +47,8 @@ public:
 
 private:
     double CurrentNumber() const;
+    // Begins a new number entry at "0".
+    void StartEntry();
     // Carries out the pending operation with `number`; false on a division by zero.
     bool Carry(double number);
     void ShowResult();

@@ -6,13 +6,14 @@
 #include <optional>
 
 #include "DateValue.h"
+#include "EditTextModel.h"
 
 namespace tavo {
 
 // The rules of the date edit without a window: display format, typing over the text digit by
 // digit, zeroing with Backspace and Delete, stepping, and the value with its time of day. The
 // widget hands in its caret and selection before a key and takes text and caret back after it.
-class DateEditModel {
+class DateEditModel : public EditTextModel {
 public:
     enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
@@ -48,26 +49,15 @@ public:
     TSpinDaysIncr Increment() const { return m_increment; }
     void SetIncrement(TSpinDaysIncr increment) { m_increment = increment; }
 
-    // Caret and selection as the widget has them.
-    void SetCaret(int cursor, int selStart = -1, int selLength = 0);
-    int Cursor() const { return m_cursor; }
-    int SelStart() const { return m_selLength > 0 ? m_selStart : m_cursor; }
-    int SelLength() const { return m_selLength; }
-    const QString& Text() const { return m_text; }
-
     // Keys. Each returns whether the value changed (which sets the modified flag).
     bool TypeChar(QChar ch);  // a digit or a blank
     void SeparatorKey();      // caret to the start of the next date part
-    bool Step(int direction);
-    bool Backspace();
-    bool Delete();
-    // Takes the text the edit has after its own cut or paste.
-    bool TakeEditedText(const QString& text, int cursor);
+    bool Step(int direction) override;
+    bool Backspace() override;
+    bool Delete() override;
+    bool TakeEditedText(const QString& text, int cursor) override;
     // Clears the date (no-date value, empty text).
     bool Clear();
-
-    bool Modified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
 
     void SetTodayProvider(std::function<QDate()> today) { m_today = std::move(today); }
     QDate Today() const { return m_today ? m_today() : QDate::currentDate(); }
@@ -97,11 +87,6 @@ private:
     DateOrder m_order = DateOrder::DayMonthYear;
 
     double m_value = kNoDateValue;
-    QString m_text;
-    int m_cursor = 0;
-    int m_selStart = 0;
-    int m_selLength = 0;
-    bool m_modified = false;
     TSpinDaysIncr m_increment = TSpinDaysIncr::iOneDay;
     std::function<QDate()> m_today;
 };

@@ -127,18 +127,6 @@ void NumericEditModel::Enter() {
     m_enterValue = Value();
 }
 
-void NumericEditModel::SetCaret(int cursor, int selStart, int selLength) {
-    const int len = static_cast<int>(m_text.size());
-    m_cursor = std::clamp(cursor, 0, len);
-    if (selLength > 0 && selStart >= 0) {
-        m_selStart = std::clamp(selStart, 0, len);
-        m_selLength = std::min(selLength, len - m_selStart);
-    } else {
-        m_selStart = m_cursor;
-        m_selLength = 0;
-    }
-}
-
 QString NumericEditModel::RawOf(const QString& text) {
     QString raw;
     for (const QChar ch : text) {
@@ -275,21 +263,25 @@ void NumericEditModel::DecimalKey() {
     m_selLength = 0;
 }
 
+int NumericEditModel::RemoveSelection(QString& raw, bool& negative) const {
+    const int from = ToRaw(m_text, m_selStart);
+    const int to = ToRaw(m_text, m_selStart + m_selLength);
+    QString kept;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (i < from || i >= to || raw[i] == kDecimalSeparator) kept += raw[i];
+    }
+    raw = kept;
+    if (m_selStart == 0 && m_text.startsWith(u'-')) negative = false;
+    return from;
+}
+
 bool NumericEditModel::TypeDigit(QChar digit) {
     if (!IsDigit(digit)) return false;
     QString raw = RawOf(m_text);
     bool negative = m_negative;
     int caret = ToRaw(m_text, m_cursor);
     if (m_selLength > 0) {
-        const int from = ToRaw(m_text, m_selStart);
-        const int to = ToRaw(m_text, m_selStart + m_selLength);
-        QString kept;
-        for (int i = 0; i < raw.size(); ++i) {
-            if (i < from || i >= to || raw[i] == kDecimalSeparator) kept += raw[i];
-        }
-        raw = kept;
-        caret = from;
-        if (m_selStart == 0 && m_text.startsWith(u'-')) negative = false;
+        caret = RemoveSelection(raw, negative);
     }
     const qsizetype sep = raw.indexOf(kDecimalSeparator);
     const int intLen = static_cast<int>(sep < 0 ? raw.size() : sep);
@@ -321,15 +313,7 @@ bool NumericEditModel::Backspace() {
     bool negative = m_negative;
     int caret = 0;
     if (m_selLength > 0) {
-        const int from = ToRaw(m_text, m_selStart);
-        const int to = ToRaw(m_text, m_selStart + m_selLength);
-        QString kept;
-        for (int i = 0; i < raw.size(); ++i) {
-            if (i < from || i >= to || raw[i] == kDecimalSeparator) kept += raw[i];
-        }
-        raw = kept;
-        caret = from;
-        if (m_selStart == 0 && m_text.startsWith(u'-')) negative = false;
+        caret = RemoveSelection(raw, negative);
     } else {
         int pos = m_cursor - 1;
         while (pos >= 0 &&

@@ -3,13 +3,15 @@
 #include <QString>
 #include <functional>
 
+#include "EditTextModel.h"
+
 namespace tavo {
 
 // The rules of the numeric edit without a window: formatting with fixed decimals and thousands
 // dots, the range with its events, the maximum length, the hint of the largest value, and the
 // keys with the caret. The widget hands in its caret and selection before a key and takes text
 // and caret back after it.
-class NumericEditModel {
+class NumericEditModel : public EditTextModel {
 public:
     NumericEditModel();
 
@@ -41,7 +43,6 @@ public:
     void SetValue(double value);
     long long IntValue() const { return m_intValue; }
     bool IsNegative() const { return m_negative; }
-    const QString& Text() const { return m_text; }
 
     // Focus: entering remembers the value for Esc; the range events are raised only while
     // focused.
@@ -49,24 +50,15 @@ public:
     void Leave() { m_focused = false; }
     bool Focused() const { return m_focused; }
 
-    void SetCaret(int cursor, int selStart = -1, int selLength = 0);
-    int Cursor() const { return m_cursor; }
-    int SelStart() const { return m_selLength > 0 ? m_selStart : m_cursor; }
-    int SelLength() const { return m_selLength; }
-
     // Keys; each returns whether the text changed (which sets the modified flag).
     void DecimalKey();
     bool TypeDigit(QChar digit);
     bool SignKey(QChar sign);  // '-' toggles, '+' makes positive
-    bool Backspace();
-    bool Delete();
-    bool Step(int direction);  // Value +/- Increment, the selection stays
-    void Escape();             // back to the value on entering, not modified
-    // Takes the text the edit has after its own cut or paste.
-    bool TakeEditedText(const QString& text, int cursor);
-
-    bool Modified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    bool Backspace() override;
+    bool Delete() override;
+    bool Step(int direction) override;  // Value +/- Increment, the selection stays
+    void Escape();                      // back to the value on entering, not modified
+    bool TakeEditedText(const QString& text, int cursor) override;
 
     std::function<void()> onBeyondMinValue;
     std::function<void()> onBeyondMaxValue;
@@ -94,6 +86,9 @@ private:
     static int FromRaw(const QString& text, int rawPos);
     // Text without sign and thousands dots.
     static QString RawOf(const QString& text);
+    // Removes the selected digits from `raw` (the decimal comma stays); a selection from the
+    // start takes the minus sign with it. Returns the caret in the raw text.
+    int RemoveSelection(QString& raw, bool& negative) const;
 
     int m_digits = 2;
     double m_min = 0;
@@ -103,15 +98,10 @@ private:
     int m_maxLength = 10;
     QString m_hint;
 
-    QString m_text;
     bool m_negative = false;
     long long m_intValue = 0;
     double m_enterValue = 0;
     bool m_focused = false;
-    bool m_modified = false;
-    int m_cursor = 0;
-    int m_selStart = 0;
-    int m_selLength = 0;
 };
 
 }  // namespace tavo

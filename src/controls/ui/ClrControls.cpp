@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <limits>
 
-#include "store/UserError.h"
+#include "FieldLinkSupport.h"
 
 namespace tavo {
 
@@ -22,28 +22,6 @@ bool KeyChangesText(const QKeyEvent* event) {
     const QString text = event->text();
     return !text.isEmpty() && text[0].isPrint() && !(mods & Qt::ControlModifier);
 }
-
-namespace {
-
-// Calls Write and turns a refusal into the message for the window's error box.
-bool WriteField(FieldLink* link, const QVariant& value, QString& error) {
-    try {
-        link->Write(value);
-        return true;
-    } catch (const UserError& e) {
-        error = e.Message();
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    return false;
-}
-
-bool BeginEditing(FieldLink* link) {
-    if (!link->IsAvailable()) return false;
-    return link->IsEditing() || link->BeginEdit();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -88,15 +66,11 @@ TClrDBEdit::TClrDBEdit(QWidget* parent) : TClrEdit(parent) {
 }
 
 void TClrDBEdit::SetFieldLink(FieldLink* link) {
-    if (m_link) disconnect(m_link, nullptr, this, nullptr);
-    m_link = link;
-    if (m_link) connect(m_link, &FieldLink::DataChanged, this, &TClrDBEdit::Reset);
-    Reset();
+    BindFieldLink(this, m_link, link);
 }
 
 bool TClrDBEdit::CanModify() {
-    if (isReadOnly()) return false;
-    return !m_link || BeginEditing(m_link);
+    return CanModifyField(isReadOnly(), m_link);
 }
 
 void TClrDBEdit::Reset() {
@@ -131,21 +105,14 @@ void TClrDBEdit::SetUserText(const QString& text) {
 
 bool TClrDBEdit::UpdateRecord() {
     if (!m_link || !isModified()) return true;
-    QString error;
-    if (!WriteField(m_link, text(), error)) {
-        emit DataError(error);
-        return false;
-    }
+    if (!WriteFieldOrReport(this, m_link, text())) return false;
     setModified(false);
     return true;
 }
 
 void TClrDBEdit::focusOutEvent(QFocusEvent* event) {
     TClrEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason) return;
-    if (!UpdateRecord()) {
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-    }
+    WriteOnFocusOut(this, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,10 +131,7 @@ void TClrDBLookupComboBox::SetLookupItems(const QList<std::pair<QVariant, QStrin
 }
 
 void TClrDBLookupComboBox::SetFieldLink(FieldLink* link) {
-    if (m_link) disconnect(m_link, nullptr, this, nullptr);
-    m_link = link;
-    if (m_link) connect(m_link, &FieldLink::DataChanged, this, &TClrDBLookupComboBox::Reset);
-    Reset();
+    BindFieldLink(this, m_link, link);
 }
 
 void TClrDBLookupComboBox::Reset() {
@@ -188,11 +152,11 @@ void TClrDBLookupComboBox::Reset() {
 void TClrDBLookupComboBox::OnActivated(int index) {
     if (!m_link) return;
     QString error;
-    if (index < 0 || !BeginEditing(m_link)) {
+    if (index < 0 || !BeginFieldEdit(m_link)) {
         Reset();
         return;
     }
-    if (!WriteField(m_link, itemData(index), error)) {
+    if (!WriteFieldValue(m_link, itemData(index), error)) {
         Reset();
         emit DataError(error);
         return;
@@ -214,15 +178,11 @@ TClrDBSpinEdit::TClrDBSpinEdit(QWidget* parent)
 }
 
 void TClrDBSpinEdit::SetFieldLink(FieldLink* link) {
-    if (m_link) disconnect(m_link, nullptr, this, nullptr);
-    m_link = link;
-    if (m_link) connect(m_link, &FieldLink::DataChanged, this, &TClrDBSpinEdit::Reset);
-    Reset();
+    BindFieldLink(this, m_link, link);
 }
 
 bool TClrDBSpinEdit::CanModify() {
-    if (isReadOnly()) return false;
-    return !m_link || BeginEditing(m_link);
+    return CanModifyField(isReadOnly(), m_link);
 }
 
 void TClrDBSpinEdit::Reset() {
@@ -235,11 +195,7 @@ void TClrDBSpinEdit::Reset() {
 
 bool TClrDBSpinEdit::UpdateRecord() {
     if (!m_link || !m_modified) return true;
-    QString error;
-    if (!WriteField(m_link, value(), error)) {
-        emit DataError(error);
-        return false;
-    }
+    if (!WriteFieldOrReport(this, m_link, value())) return false;
     m_modified = false;
     return true;
 }
@@ -250,21 +206,13 @@ void TClrDBSpinEdit::stepBy(int steps) {
 }
 
 void TClrDBSpinEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_link) {
-        Reset();
-        selectAll();
-        return;
-    }
-    if (KeyChangesText(event) && !CanModify()) return;
+    if (HandleDataKey(this, event, m_link)) return;
     QSpinBox::keyPressEvent(event);
 }
 
 void TClrDBSpinEdit::focusOutEvent(QFocusEvent* event) {
     QSpinBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason) return;
-    if (!UpdateRecord()) {
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-    }
+    WriteOnFocusOut(this, event);
 }
 
 void TClrDBSpinEdit::mousePressEvent(QMouseEvent* event) {

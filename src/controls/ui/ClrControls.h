@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "ColorStateBinder.h"
+#include "FieldLinkSupport.h"
 #include "controls/FieldLink.h"
 
 namespace tavo {
@@ -126,8 +127,5 @@ private:
     bool m_modified = false;
     bool m_resetting = false;
 };
-
-// Whether a key changes the text of a line edit.
-bool KeyChangesText(const QKeyEvent* event);
 
 }  // namespace tavo

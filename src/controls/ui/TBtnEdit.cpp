@@ -125,15 +125,16 @@ void EditButton::OnClicked() {
 
 // ---------------------------------------------------------------------------------------------
 
-TBtnEdit::TBtnEdit(QWidget* parent) : TClrEdit(parent), m_button(new EditButton(this)) {
-    connect(m_button, &EditButton::BtnClick, this, &TBtnEdit::BtnClick);
-    connect(m_button, &EditButton::FileChosen, this,
+TBtnEdit::TBtnEdit(QWidget* parent) : TClrEdit(parent), EditButtonProperties(new EditButton(this)) {
+    connect(Btn(), &EditButton::BtnClick, this, &TBtnEdit::BtnClick);
+    connect(Btn(), &EditButton::FileChosen, this,
             [this](const QString& name) { SetUserText(name); });
 }
 
-TDBBtnEdit::TDBBtnEdit(QWidget* parent) : TClrDBEdit(parent), m_button(new EditButton(this)) {
-    connect(m_button, &EditButton::BtnClick, this, &TDBBtnEdit::BtnClick);
-    connect(m_button, &EditButton::FileChosen, this,
+TDBBtnEdit::TDBBtnEdit(QWidget* parent)
+    : TClrDBEdit(parent), EditButtonProperties(new EditButton(this)) {
+    connect(Btn(), &EditButton::BtnClick, this, &TDBBtnEdit::BtnClick);
+    connect(Btn(), &EditButton::FileChosen, this,
             [this](const QString& name) { SetUserText(name); });
 }
 

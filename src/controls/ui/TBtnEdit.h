@@ -85,14 +85,9 @@ private:
     std::shared_ptr<FileOpenDialog> m_dialog;
 };
 
-// An edit with an embedded button: with a file dialog assigned the button chooses a file name,
-// otherwise it raises BtnClick.
-class TBtnEdit : public TClrEdit {
-    Q_OBJECT
-
+// The button properties the plain and the data-aware button edit publish.
+class EditButtonProperties {
 public:
-    explicit TBtnEdit(QWidget* parent = nullptr);
-
     EditButton* Btn() const { return m_button; }
     TDBBtnEditStyle Style() const { return m_button->Style(); }
     void SetStyle(TDBBtnEditStyle style) { m_button->SetStyle(style); }
@@ -103,35 +98,34 @@ public:
         m_button->SetDialog(std::move(dialog));
     }
 
-signals:
-    void BtnClick();
+protected:
+    explicit EditButtonProperties(EditButton* button) : m_button(button) {}
 
 private:
     EditButton* m_button;
 };
 
+// An edit with an embedded button: with a file dialog assigned the button chooses a file name,
+// otherwise it raises BtnClick.
+class TBtnEdit : public TClrEdit, public EditButtonProperties {
+    Q_OBJECT
+
+public:
+    explicit TBtnEdit(QWidget* parent = nullptr);
+
+signals:
+    void BtnClick();
+};
+
 // The data-aware button edit.
-class TDBBtnEdit : public TClrDBEdit {
+class TDBBtnEdit : public TClrDBEdit, public EditButtonProperties {
     Q_OBJECT
 
 public:
     explicit TDBBtnEdit(QWidget* parent = nullptr);
 
-    EditButton* Btn() const { return m_button; }
-    TDBBtnEditStyle Style() const { return m_button->Style(); }
-    void SetStyle(TDBBtnEditStyle style) { m_button->SetStyle(style); }
-    void SetGlyph(const QIcon& glyph) { m_button->SetGlyph(glyph); }
-    void SetHintBtn(const QString& hint) { m_button->SetHintBtn(hint); }
-    void SetAction(QAction* action) { m_button->SetAction(action); }
-    void SetDialog(std::shared_ptr<FileOpenDialog> dialog) {
-        m_button->SetDialog(std::move(dialog));
-    }
-
 signals:
     void BtnClick();
-
-private:
-    EditButton* m_button;
 };
 
 }  // namespace tavo

@@ -4,32 +4,11 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "FieldLinkSupport.h"
 #include "controls/ClrDateTimeModel.h"
 #include "controls/FillComboModel.h"
-#include "store/UserError.h"
 
 namespace tavo {
-
-namespace {
-
-bool WriteValue(FieldLink* link, const QVariant& value, QString& error) {
-    try {
-        link->Write(value);
-        return true;
-    } catch (const UserError& e) {
-        error = e.Message();
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    return false;
-}
-
-bool BeginEditing(FieldLink* link) {
-    if (!link->IsAvailable()) return false;
-    return link->IsEditing() || link->BeginEdit();
-}
-
-}  // namespace
 
 TFillComboBox::TFillComboBox(QWidget* parent) : TClrComboBox(parent) {
     connect(this, &QComboBox::activated, this, &TFillComboBox::OnActivated);
@@ -68,10 +47,7 @@ void TFillComboBox::SelectByIndexPos() {
 }
 
 void TFillComboBox::SetFieldLink(FieldLink* link) {
-    if (m_link) disconnect(m_link, nullptr, this, nullptr);
-    m_link = link;
-    if (m_link) connect(m_link, &FieldLink::DataChanged, this, &TFillComboBox::Reset);
-    Reset();
+    BindFieldLink(this, m_link, link);
 }
 
 void TFillComboBox::Reset() {
@@ -84,12 +60,12 @@ void TFillComboBox::Reset() {
 
 void TFillComboBox::OnActivated(int index) {
     if (!m_link || index < 0) return;
-    if (!BeginEditing(m_link)) {
+    if (!BeginFieldEdit(m_link)) {
         Reset();
         return;
     }
     QString error;
-    if (!WriteValue(m_link, Value(), error)) {
+    if (!WriteFieldValue(m_link, Value(), error)) {
         Reset();
         emit DataError(error);
         return;
@@ -136,15 +112,11 @@ void TClrDBDateTime::OnDateChanged() {
 }
 
 void TClrDBDateTime::SetFieldLink(FieldLink* link) {
-    if (m_link) disconnect(m_link, nullptr, this, nullptr);
-    m_link = link;
-    if (m_link) connect(m_link, &FieldLink::DataChanged, this, &TClrDBDateTime::Reset);
-    Reset();
+    BindFieldLink(this, m_link, link);
 }
 
 bool TClrDBDateTime::CanModify() {
-    if (isReadOnly()) return false;
-    return !m_link || BeginEditing(m_link);
+    return CanModifyField(isReadOnly(), m_link);
 }
 
 void TClrDBDateTime::Reset() {
@@ -160,11 +132,7 @@ void TClrDBDateTime::Reset() {
 
 bool TClrDBDateTime::UpdateRecord() {
     if (!m_link || !m_modified) return true;
-    QString error;
-    if (!WriteValue(m_link, date(), error)) {
-        emit DataError(error);
-        return false;
-    }
+    if (!WriteFieldOrReport(this, m_link, date())) return false;
     m_modified = false;
     return true;
 }
@@ -175,21 +143,13 @@ void TClrDBDateTime::stepBy(int steps) {
 }
 
 void TClrDBDateTime::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_link) {
-        Reset();
-        selectAll();
-        return;
-    }
-    if (KeyChangesText(event) && !CanModify()) return;
+    if (HandleDataKey(this, event, m_link)) return;
     QDateEdit::keyPressEvent(event);
 }
 
 void TClrDBDateTime::focusOutEvent(QFocusEvent* event) {
     QDateEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason) return;
-    if (!UpdateRecord()) {
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-    }
+    WriteOnFocusOut(this, event);
 }
 
 }  // namespace tavo

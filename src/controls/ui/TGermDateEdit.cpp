@@ -1,23 +1,16 @@
 #include "TGermDateEdit.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QTimer>
 #include <cmath>
 
-#include "ColorStateBinder.h"
-#include "Glyphs.h"
-#include "SpinButtons.h"
+#include "FieldLinkSupport.h"
 #include "TDateEdCal_G.h"
-#include "store/UserError.h"
 
 namespace tavo {
 
 namespace {
-
-constexpr int kButtonWidth = 15;
 
 bool IsDigitChar(QChar ch) {
     return ch >= u'0' && ch <= u'9';
@@ -26,44 +19,14 @@ bool IsDigitChar(QChar ch) {
 }  // namespace
 
 TGermDateEdit::TGermDateEdit(QWidget* parent)
-    : QLineEdit(parent), m_binder(new ColorStateBinder(this, ColorState::InactiveBorder())) {
+    : ModelLineEdit(parent, ColorState::InactiveBorder()) {
     m_model.onBeforeChange = [this] { emit BeforeChange(); };
     setMaxLength(m_model.MaxLength());
-    connect(this, &QLineEdit::textEdited, this, &TGermDateEdit::OnTextEdited);
     SetCalendarProperties(TCalendarProperties{});
 }
 
 TGermDateEdit::~TGermDateEdit() {
     if (m_calendar) m_calendar->deleteLater();
-}
-
-QColor TGermDateEdit::Color() const {
-    return m_binder->Colors().Color();
-}
-void TGermDateEdit::SetColor(const QColor& color) {
-    m_binder->Colors().SetColor(color);
-    m_binder->Update();
-}
-QColor TGermDateEdit::ActiveColor() const {
-    return m_binder->Colors().ActiveColor();
-}
-void TGermDateEdit::SetActiveColor(const QColor& color) {
-    m_binder->Colors().SetActiveColor(color);
-    m_binder->Update();
-}
-QColor TGermDateEdit::TabStopColor() const {
-    return m_binder->Colors().TabStopColor();
-}
-void TGermDateEdit::SetTabStopColor(const QColor& color) {
-    m_binder->Colors().SetTabStopColor(color);
-    m_binder->Update();
-}
-QColor TGermDateEdit::DisableColor() const {
-    return m_binder->Colors().DisableColor();
-}
-void TGermDateEdit::SetDisableColor(const QColor& color) {
-    m_binder->Colors().SetDisableColor(color);
-    m_binder->Update();
 }
 
 void TGermDateEdit::SetCentury(bool century) {
@@ -73,44 +36,21 @@ void TGermDateEdit::SetCentury(bool century) {
 }
 
 void TGermDateEdit::SetCalendarProperties(const TCalendarProperties& properties) {
-    const bool changed = !(properties == m_calendarProperties) || !m_calendarButton;
+    const bool changed = !(properties == m_calendarProperties) || !PopupButton();
     m_calendarProperties = properties;
     if (!changed) return;
-    if (properties.Enabled && !m_calendarButton) {
-        m_calendarButton = new QToolButton(this);
-        m_calendarButton->setObjectName(QStringLiteral("CalendarButton"));
-        m_calendarButton->setIcon(DrawGlyph(GlyphKind::Calendar, 12));
-        m_calendarButton->setFocusPolicy(Qt::NoFocus);
-        m_calendarButton->setCursor(Qt::ArrowCursor);
-        m_calendarButton->show();
-        connect(m_calendarButton, &QToolButton::clicked, this, &TGermDateEdit::OnCalendarButton);
-    } else if (!properties.Enabled && m_calendarButton) {
-        delete m_calendarButton;
-        m_calendarButton = nullptr;
-    }
-    LayoutChildren();
+    const bool made = properties.Enabled && !PopupButton();
+    QToolButton* button =
+        SetPopupButton(properties.Enabled, QStringLiteral("CalendarButton"), GlyphKind::Calendar);
+    if (made) connect(button, &QToolButton::clicked, this, &TGermDateEdit::OnCalendarButton);
 }
 
-void TGermDateEdit::SetSpin(bool spin) {
-    if (spin == Spin()) return;
-    if (spin) {
-        m_spinButtons = new SpinButtons(this);
-        m_spinButtons->show();
-        connect(m_spinButtons, &SpinButtons::Up, this, [this] {
-            emit SpinUpClick();
-            StepBy(1, true);
-        });
-        connect(m_spinButtons, &SpinButtons::Down, this, [this] {
-            emit SpinDownClick();
-            StepBy(-1, true);
-        });
-        connect(m_spinButtons, &SpinButtons::Pressed, this,
-                [this] { setFocus(Qt::MouseFocusReason); });
+void TGermDateEdit::SpinClicked(int direction) {
+    if (direction > 0) {
+        emit SpinUpClick();
     } else {
-        delete m_spinButtons;
-        m_spinButtons = nullptr;
+        emit SpinDownClick();
     }
-    LayoutChildren();
 }
 
 void TGermDateEdit::SetValue(double value) {
@@ -125,45 +65,6 @@ void TGermDateEdit::SetDate(const QDate& date) {
 void TGermDateEdit::SetDateValue(const QString& text) {
     m_model.SetDateValue(text);
     ShowModel();
-}
-
-bool TGermDateEdit::CanModify() {
-    return !isReadOnly();
-}
-
-void TGermDateEdit::ShowModel() {
-    const bool modified = isModified();
-    m_inKey = true;
-    if (text() != m_model.Text()) setText(m_model.Text());
-    if (m_model.SelLength() > 0) {
-        setSelection(m_model.SelStart(), m_model.SelLength());
-    } else {
-        setCursorPosition(m_model.Cursor());
-    }
-    m_inKey = false;
-    setModified(modified);
-}
-
-void TGermDateEdit::ReadCaret() {
-    if (text() != m_model.Text()) m_model.TakeEditedText(text(), cursorPosition());
-    m_model.SetCaret(cursorPosition(), selectionStart(),
-                     hasSelectedText() ? static_cast<int>(selectedText().size()) : 0);
-}
-
-void TGermDateEdit::UserChanged() {
-    m_model.SetModified(true);
-    setModified(true);
-}
-
-void TGermDateEdit::StepBy(int direction, bool beep) {
-    if (!CanModify()) {
-        if (beep) QApplication::beep();
-        return;
-    }
-    ReadCaret();
-    const bool changed = m_model.Step(direction);
-    ShowModel();
-    if (changed) UserChanged();
 }
 
 void TGermDateEdit::EscapePressed(QKeyEvent* event) {
@@ -189,45 +90,25 @@ void TGermDateEdit::keyPressEvent(QKeyEvent* event) {
         EscapePressed(event);
         return;
     }
-    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && mods == Qt::NoModifier) {
-        if (!CanModify()) return;
-        ReadCaret();
-        const bool changed = key == Qt::Key_Backspace ? m_model.Backspace() : m_model.Delete();
-        ShowModel();
-        if (changed) UserChanged();
-        return;
-    }
+    if (EraseKey(event)) return;
     const QString typed = event->text();
     if (!typed.isEmpty() && typed[0].isPrint() &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         const QChar ch = typed[0];
         if (ch == m_model.Separator()) {
-            ReadCaret();
-            m_model.SeparatorKey();
-            ShowModel();
+            ApplyKey([&] {
+                m_model.SeparatorKey();
+                return false;
+            });
         } else if (ch == u'+' || ch == u'-') {
             StepBy(ch == u'+' ? 1 : -1, false);
         } else if (IsDigitChar(ch) || ch == u' ') {
             if (!CanModify()) return;
-            ReadCaret();
-            const bool changed = m_model.TypeChar(ch);
-            ShowModel();
-            if (changed) UserChanged();
+            ApplyKey([&] { return m_model.TypeChar(ch); });
         }
         return;  // anything else printable is swallowed
     }
     QLineEdit::keyPressEvent(event);
-}
-
-void TGermDateEdit::OnTextEdited(const QString& edited) {
-    if (m_inKey) return;
-    if (!CanModify()) {
-        ShowModel();
-        return;
-    }
-    const bool changed = m_model.TakeEditedText(edited, cursorPosition());
-    ShowModel();
-    if (changed) UserChanged();
 }
 
 void TGermDateEdit::focusInEvent(QFocusEvent* event) {
@@ -235,37 +116,13 @@ void TGermDateEdit::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason) return;
     if (m_calendarProperties.AutoStart) {
         QTimer::singleShot(0, this, &TGermDateEdit::OpenCalendar);
-    } else if (m_autoSelect && event->reason() != Qt::MouseFocusReason) {
+    } else if (AutoSelect() && event->reason() != Qt::MouseFocusReason) {
         selectAll();
     }
 }
 
-void TGermDateEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-}
-
 void TGermDateEdit::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
     OpenCalendar();
-}
-
-void TGermDateEdit::resizeEvent(QResizeEvent* event) {
-    QLineEdit::resizeEvent(event);
-    LayoutChildren();
-}
-
-void TGermDateEdit::LayoutChildren() {
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const int h = height() - 2 * frame;
-    int x = width() - frame;
-    if (m_calendarButton) {
-        x -= kButtonWidth;
-        m_calendarButton->setGeometry(x, frame, kButtonWidth, h);
-    }
-    if (m_spinButtons) {
-        x -= kButtonWidth;
-        m_spinButtons->setGeometry(x, frame, kButtonWidth, h);
-    }
-    setTextMargins(0, 0, width() - frame - x, 0);
 }
 
 void TGermDateEdit::OnCalendarButton() {
@@ -317,17 +174,11 @@ double ValueOfField(const QVariant& value) {
 TDBGermDateEdit::TDBGermDateEdit(QWidget* parent) : TGermDateEdit(parent) {}
 
 void TDBGermDateEdit::SetFieldLink(FieldLink* link) {
-    if (m_link) disconnect(m_link, nullptr, this, nullptr);
-    m_link = link;
-    if (m_link) connect(m_link, &FieldLink::DataChanged, this, &TDBGermDateEdit::Reset);
-    Reset();
+    BindFieldLink(this, m_link, link);
 }
 
 bool TDBGermDateEdit::CanModify() {
-    if (isReadOnly()) return false;
-    if (!m_link) return true;
-    if (!m_link->IsAvailable()) return false;
-    return m_link->IsEditing() || m_link->BeginEdit();
+    return CanModifyField(isReadOnly(), m_link);
 }
 
 void TDBGermDateEdit::Reset() {
@@ -339,9 +190,8 @@ void TDBGermDateEdit::Reset() {
         }
     }
     Model().SetValue(value);
-    Model().SetModified(false);
+    ClearModified();
     ShowModel();
-    setModified(false);
 }
 
 void TDBGermDateEdit::UserChanged() {
@@ -361,26 +211,14 @@ bool TDBGermDateEdit::UpdateRecord() {
             value = date;
         }
     }
-    try {
-        m_link->Write(value);
-    } catch (const UserError& e) {
-        emit DataError(e.Message());
-        return false;
-    } catch (const std::exception& e) {
-        emit DataError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    Model().SetModified(false);
-    setModified(false);
+    if (!WriteFieldOrReport(this, m_link, value)) return false;
+    ClearModified();
     return true;
 }
 
 void TDBGermDateEdit::focusOutEvent(QFocusEvent* event) {
     TGermDateEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason) return;
-    if (!UpdateRecord()) {
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-    }
+    WriteOnFocusOut(this, event);
 }
 
 void TDBGermDateEdit::EscapePressed(QKeyEvent* /*event*/) {

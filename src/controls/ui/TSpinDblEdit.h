@@ -1,38 +1,27 @@
 #pragma once
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 
+#include "ModelLineEdit.h"
 #include "controls/CalendarModel.h"
 #include "controls/FieldLink.h"
 #include "controls/NumericEditModel.h"
 
 namespace tavo {
 
-class ColorStateBinder;
-class SpinButtons;
 class TFormCalc;
 
 // An edit for a number with fixed decimals and thousands dots, a range, spin buttons and a
 // pop-up calculator. The background shows the colour state; a negative number may have its
 // own font and background colour.
-class TSpinDblEdit : public QLineEdit {
+class TSpinDblEdit : public ModelLineEdit {
     Q_OBJECT
 
 public:
     explicit TSpinDblEdit(QWidget* parent = nullptr);
     ~TSpinDblEdit() override;
 
-    // Colour states.
-    QColor Color() const;
-    void SetColor(const QColor& color);
-    QColor ActiveColor() const;
-    void SetActiveColor(const QColor& color);
-    QColor TabStopColor() const;
-    void SetTabStopColor(const QColor& color);
-    QColor DisableColor() const;
-    void SetDisableColor(const QColor& color);
     // Background while the value is negative (invalid: the colour state's).
     QColor NegColor() const { return m_negColor; }
     void SetNegColor(const QColor& color);
@@ -59,9 +48,7 @@ public:
     void SetMaxLength(int length) { m_model.SetMaxLength(length); }
     QString Hint() const { return m_model.Hint(); }
     void SetHint(const QString& hint);
-    bool Spin() const { return m_spinButtons != nullptr; }
-    void SetSpin(bool spin);
-    bool Calculator() const { return m_calcButton != nullptr; }
+    bool Calculator() const { return PopupButton() != nullptr; }
     void SetCalculator(bool calculator);
     bool AutoCalculator() const { return m_autoCalculator; }
     void SetAutoCalculator(bool on) { m_autoCalculator = on; }
@@ -75,18 +62,11 @@ public:
     void SetCalcPosition(TCalcPosition position) { m_calcPosition = position; }
     bool AutoSelClick() const { return m_autoSelClick; }
     void SetAutoSelClick(bool on) { m_autoSelClick = on; }
-    bool AutoSelect() const { return m_autoSelect; }
-    void SetAutoSelect(bool on) { m_autoSelect = on; }
-    bool Info() const { return false; }
 
-    virtual bool CanModify();
     // Opens the calculator (a beep when the value cannot be changed).
     void OpenCalculator();
     TFormCalc* CalculatorWindow() const { return m_calculator; }
-    QToolButton* CalculatorButton() const { return m_calcButton; }
-    SpinButtons* SpinControl() const { return m_spinButtons; }
-    // The background the control shows now.
-    QColor CurrentBackground() const;
+    QToolButton* CalculatorButton() const { return PopupButton(); }
     NumericEditModel& Model() { return m_model; }
 
 signals:
@@ -103,28 +83,21 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
-    virtual void UserChanged();
+    EditTextModel& TextModel() override { return m_model; }
+    void SpinClicked(int direction) override;
+    // Also shows the range hint and the colours of the sign.
+    void ShowModel() override;
     virtual void EscapePressed();
-    void ShowModel();
 
 private:
-    void ReadCaret();
-    void StepBy(int direction, bool beep);
-    void OnTextEdited(const QString& text);
     void OnCalculatorButton();
     void OnCalculatorClosed(bool taken, double result);
-    void LayoutChildren();
-    void UpdateColors();
 
     NumericEditModel m_model;
-    ColorStateBinder* m_binder;
     QColor m_negColor;
     QColor m_negFontColor;
     QColor m_posFontColor;
-    SpinButtons* m_spinButtons = nullptr;
-    QToolButton* m_calcButton = nullptr;
     QPointer<TFormCalc> m_calculator;
     bool m_autoCalculator = false;
     QColor m_calcColor = QColor(0, 128, 128);
@@ -132,8 +105,6 @@ private:
     int m_calcHelpContext = 0;
     TCalcPosition m_calcPosition = TCalcPosition::posAbove;
     bool m_autoSelClick = true;
-    bool m_autoSelect = true;
-    bool m_inKey = false;
 };
 
 // The data-aware numeric edit, bound to a numeric field.
@@ -162,6 +133,9 @@ protected:
     void EscapePressed() override;
 
 private:
+    // Decimals and range of the field.
+    void AdaptToField(const FieldLink& link);
+
     QPointer<FieldLink> m_link;
 };
 
