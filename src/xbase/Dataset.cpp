@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CdxIndex.h"
+#include "sql/RecordFilter.h"
 #include "XbaseError.h"
 
 namespace xbase {
@@ -26,6 +27,14 @@ void Dataset::SetIndexTag(std::string tag) {
 }
 void Dataset::SetFilter(Filter filter) {
     m_filter = std::move(filter);
+    m_filterExpression.clear();
+}
+
+void Dataset::SetFilterExpression(std::string condition) {
+    m_filterExpression = std::move(condition);
+    m_filter = nullptr;
+    if (m_table && !m_filterExpression.empty())
+        m_filter = sql::MakeRecordPredicate(*m_table, m_filterExpression);
 }
 
 void Dataset::Open() {
@@ -34,6 +43,14 @@ void Dataset::Open() {
     if (!m_tag.empty() && (!m_table->Index() || !m_table->Index()->FindTag(m_tag))) {
         m_table.reset();
         throw XbaseError(m_path.string(), "Indextag " + m_tag + " nicht gefunden");
+    }
+    if (!m_filterExpression.empty()) {
+        try {
+            m_filter = sql::MakeRecordPredicate(*m_table, m_filterExpression);
+        } catch (...) {
+            m_table.reset();
+            throw;
+        }
     }
     m_state = State::Browse;
     m_rows = ReadOrder();

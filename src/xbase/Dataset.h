@@ -35,6 +35,9 @@ public:
     // Set before Open (or call Refresh after): "" means physical order.
     void SetIndexTag(std::string tag);
     void SetFilter(Filter filter);
+    // A condition of the program's SQL, e.g. "(GRUPPEN_NR = '  5')", compiled for the table
+    // when the dataset opens; an empty text removes it. Replaces a filter set by SetFilter.
+    void SetFilterExpression(std::string condition);
 
     void Open();
     void Close();
@@ -90,6 +93,7 @@ private:
     OpenMode m_mode;
     std::string m_tag;
     Filter m_filter;
+    std::string m_filterExpression;
     std::unique_ptr<DbfTable> m_table;
     State m_state = State::Inactive;
     std::vector<uint32_t> m_rows;

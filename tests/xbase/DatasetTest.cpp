@@ -108,7 +108,7 @@ TEST(DatasetTest, FilterAndPhysicalOrder) {
     }
     Dataset ds(path);
     ds.SetIndexTag("INVENT_NR");
-    ds.SetFilter([](const Record& r) { return r.Get("A_JAHR") == Value(2024); });
+    ds.SetFilterExpression("(A_JAHR = 2024)");
     ds.Open();
     // Byte order of the key, as other xBase readers keep it.
     EXPECT_EQ(Column(ds, "INVENT_NR"), (std::vector<std::string>{"1", "11", "3"}));
@@ -119,6 +119,16 @@ TEST(DatasetTest, FilterAndPhysicalOrder) {
     ds.Post();
     EXPECT_EQ(Column(ds, "INVENT_NR"), (std::vector<std::string>{"11", "3"}));
     EXPECT_THROW(ds.SetFieldValue("A_JAHR", Value(1)), XbaseError);  // browse state
+    ds.Close();
+    // A predicate works the same way; a condition that does not fit the table is an error.
+    Dataset byPredicate(path);
+    byPredicate.SetFilter([](const Record& r) { return r.Get("A_JAHR") == Value(2023); });
+    byPredicate.Open();
+    EXPECT_EQ(Column(byPredicate, "INVENT_NR"), (std::vector<std::string>{"1", "2"}));
+    Dataset bad(path);
+    bad.SetFilterExpression("(NO_FIELD = 1)");
+    EXPECT_THROW(bad.Open(), XbaseError);
+    EXPECT_FALSE(bad.Active());
 }
 
 TEST(DatasetTest, AFailedPostKeepsTheEditOpen) {
