@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "XbaseError.h"
 
@@ -401,91 +402,81 @@ void TreeCursor::Load(uint32_t offset) {
     m_leaf = std::move(node);
 }
 
-void TreeCursor::SettleForward() {
-    // On an empty leaf or behind its last entry: move to the next entry on the right.
-    m_direction = 1;
-    m_moves = 0;
-    while (m_pos >= m_leaf.items.size()) {
-        if (m_leaf.right == kNone) {
-            m_valid = false;
-            return;
-        }
-        if (++m_moves > m_tree->File().PageCount())
-            m_tree->Fail("Schleife in den Nachbarverweisen");
-        Load(m_leaf.right);
-        m_pos = 0;
-    }
-    m_valid = true;
-}
-
-void TreeCursor::First() {
+bool TreeCursor::DescendToLeaf(const std::function<size_t(const Node&, int)>& pick) {
     uint32_t offset = m_tree->Root();
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) m_tree->Fail("der Baum hat mehr als 64 Ebenen");
         Node node = m_tree->ReadNode(offset);
         if (node.IsLeaf()) {
             m_leaf = std::move(node);
-            break;
+            return true;
         }
         if (node.items.empty())
             m_tree->Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
-        offset = node.items.front().child;
+        const size_t index = pick(node, depth);
+        if (index >= node.items.size()) return false;
+        offset = node.items[index].child;
     }
+}
+
+void TreeCursor::WalkToEntries(bool forward) {
+    for (;;) {
+        const uint32_t next = forward ? m_leaf.right : m_leaf.left;
+        if (next == kNone) {
+            m_valid = false;
+            return;
+        }
+        if (++m_moves > m_tree->File().PageCount())
+            m_tree->Fail("Schleife in den Nachbarverweisen");
+        Load(next);
+        if (!m_leaf.items.empty()) {
+            m_pos = forward ? 0 : m_leaf.items.size() - 1;
+            m_valid = true;
+            return;
+        }
+    }
+}
+
+void TreeCursor::SettleForward() {
+    // On an empty leaf or behind its last entry: move to the next entry on the right.
+    m_direction = 1;
+    m_moves = 0;
+    m_valid = true;
+    if (m_pos >= m_leaf.items.size()) WalkToEntries(true);
+}
+
+void TreeCursor::First() {
+    DescendToLeaf([](const Node&, int) { return size_t{0}; });
     m_pos = 0;
     SettleForward();
 }
 
 void TreeCursor::Last() {
-    uint32_t offset = m_tree->Root();
-    for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) m_tree->Fail("der Baum hat mehr als 64 Ebenen");
-        Node node = m_tree->ReadNode(offset);
-        if (node.IsLeaf()) {
-            m_leaf = std::move(node);
-            break;
-        }
-        if (node.items.empty())
-            m_tree->Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
-        offset = node.items.back().child;
-    }
+    DescendToLeaf([](const Node& node, int) { return node.items.size() - 1; });
     m_direction = -1;
     m_moves = 0;
-    while (m_leaf.items.empty()) {
-        if (m_leaf.left == kNone) {
-            m_valid = false;
-            return;
-        }
-        if (++m_moves > m_tree->File().PageCount())
-            m_tree->Fail("Schleife in den Nachbarverweisen");
-        Load(m_leaf.left);
-    }
-    m_pos = m_leaf.items.size() - 1;
     m_valid = true;
+    if (m_leaf.items.empty()) {
+        WalkToEntries(false);
+    } else {
+        m_pos = m_leaf.items.size() - 1;
+    }
 }
 
 void TreeCursor::Seek(std::string_view prefix) {
     auto atOrAfter = [&](const Item& item) {
         return std::string_view(item.key).substr(0, prefix.size()).compare(prefix) >= 0;
     };
-    uint32_t offset = m_tree->Root();
-    for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) m_tree->Fail("der Baum hat mehr als 64 Ebenen");
-        Node node = m_tree->ReadNode(offset);
-        if (node.IsLeaf()) {
-            m_leaf = std::move(node);
-            break;
-        }
-        if (node.items.empty())
-            m_tree->Fail("innerer Knoten " + Off(offset) + " hat keine Schlüssel");
-        auto it = std::find_if(node.items.begin(), node.items.end(), atOrAfter);
-        if (it == node.items.end()) {
-            if (depth == 0) {
-                m_valid = false;
-                return;
-            }
-            --it;
-        }
-        offset = it->child;
+    // Below the root a child whose keys all lie before the prefix may still lead to it through
+    // the sibling links; at the root there is nothing at or after the prefix.
+    const bool found = DescendToLeaf([&](const Node& node, int depth) {
+        const auto it = std::find_if(node.items.begin(), node.items.end(), atOrAfter);
+        if (it == node.items.end()) return depth == 0 ? node.items.size() : node.items.size() - 1;
+        return static_cast<size_t>(it - node.items.begin());
+    });
+    if (!found) {
+        m_valid = false;
+        return;
     }
     m_pos = static_cast<size_t>(std::find_if(m_leaf.items.begin(), m_leaf.items.end(), atOrAfter) -
                                 m_leaf.items.begin());
@@ -516,20 +507,7 @@ void TreeCursor::Step(bool forward) {
         m_direction = direction;
         m_moves = 0;
     }
-    for (;;) {
-        const uint32_t next = forward ? m_leaf.right : m_leaf.left;
-        if (next == kNone) {
-            m_valid = false;
-            return;
-        }
-        if (++m_moves > m_tree->File().PageCount())
-            m_tree->Fail("Schleife in den Nachbarverweisen");
-        Load(next);
-        if (!m_leaf.items.empty()) {
-            m_pos = forward ? 0 : m_leaf.items.size() - 1;
-            return;
-        }
-    }
+    WalkToEntries(forward);
 }
 
 void TreeCursor::Next() {

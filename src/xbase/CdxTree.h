@@ -4,6 +4,7 @@
 // incremental insert and remove, bulk build, structural check, and a cursor over the leaves.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -96,6 +97,13 @@ public:
 
 private:
     void Load(uint32_t offset);
+    // Walks from the root down to a leaf, kept as the current leaf. At every interior node it
+    // follows the child of the entry `pick` returns (given the node and its depth); an index
+    // past the entries stops the walk and returns false.
+    bool DescendToLeaf(const std::function<size_t(const Node&, int)>& pick);
+    // Moves along the sibling links to the nearest leaf with entries and onto its first (forward)
+    // or last entry; invalid at the end of the chain.
+    void WalkToEntries(bool forward);
     void Step(bool forward);
     void SettleForward();
 

@@ -722,13 +722,19 @@ bool ParseDateText(std::string_view text, int32_t& out) {
     return false;
 }
 
-void UpperUtf8(std::string_view in, std::string& out) {
+namespace {
+
+// Changes the case of every code point of `in` (ASCII directly, the rest through ICU); bytes
+// that are no valid UTF-8 are copied as they are.
+void MapCaseUtf8(std::string_view in, std::string& out, bool upper) {
     out.reserve(out.size() + in.size());
+    const char from = upper ? 'a' : 'A';
+    const char to = upper ? 'A' : 'a';
     size_t i = 0;
     while (i < in.size()) {
         const char c = in[i];
         if (static_cast<unsigned char>(c) < 0x80) {
-            out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+            out.push_back(c >= from && c <= from + 25 ? static_cast<char>(c - from + to) : c);
             ++i;
             continue;
         }
@@ -739,29 +745,19 @@ void UpperUtf8(std::string_view in, std::string& out) {
             i = start + 1;
             continue;
         }
-        AppendCodePoint(static_cast<uint32_t>(u_toupper(static_cast<UChar32>(cp))), out);
+        const auto u = static_cast<UChar32>(cp);
+        AppendCodePoint(static_cast<uint32_t>(upper ? u_toupper(u) : u_tolower(u)), out);
     }
 }
 
+}  // namespace
+
+void UpperUtf8(std::string_view in, std::string& out) {
+    MapCaseUtf8(in, out, true);
+}
+
 void LowerUtf8(std::string_view in, std::string& out) {
-    out.reserve(out.size() + in.size());
-    size_t i = 0;
-    while (i < in.size()) {
-        const char c = in[i];
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-            ++i;
-            continue;
-        }
-        uint32_t cp = 0;
-        const size_t start = i;
-        if (!NextCodePoint(in, i, cp)) {
-            out.push_back(in[start]);
-            i = start + 1;
-            continue;
-        }
-        AppendCodePoint(static_cast<uint32_t>(u_tolower(static_cast<UChar32>(cp))), out);
-    }
+    MapCaseUtf8(in, out, false);
 }
 
 bool LikeMatch(std::string_view s, std::string_view p, int escape) {
