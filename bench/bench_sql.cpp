@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetLayout.h"
 #include "xbase/DbfTable.h"
 #include "xbase/sql/Connection.h"
 
@@ -38,22 +39,9 @@ const int kRecords = [] {
 }();
 const int kCopyRecords = std::min(100000, kRecords);
 
-const char* const kAssetLayout =
-    "CREATE TABLE \"%s\" (INVENT_NR   char( 5), BEZEICHNUN  char(30), GRUPPEN_NR  char( 3), "
-    "GRUPPEN_ZE  char( 1), FIRMA       char(30), ANSCHRIFT   char(40), ZUG_DATUM   date, "
-    "INB_DATUM   date, ABG_DATUM   date, NUTZDAUER   numeric( 6,2), REST_ND     numeric( 5,2), "
-    "AFA_PROZ    numeric( 6,2), ANSCH_WERT  numeric(12,2), ANSCH_OLD   numeric(12,2), "
-    "A_JAHR      numeric( 4,0), BUCHW_ALT   numeric(12,2), AFA_BETRAG  numeric(12,2), "
-    "AFA_KUM     numeric(12,2), BUCHW_NEU   numeric(12,2), BUCHW_RECH  numeric(12,2), "
-    "REST_ABSCH  numeric(12,2), SOND_ABSCH  numeric(12,2), SOND_JAHR   numeric( 4,0), "
-    "VORZ_ABSCH  numeric(12,2), VORZ_PROZ   numeric( 6,2), VORZ_JAHR   numeric( 4,0), "
-    "AFA_FOLGE   numeric(12,2), IFB_PROZ    numeric( 2,0), TEILW_BETR  numeric(12,2), "
-    "CURRENCY    char( 3), AFA_ART     char( 1), MERKER      char( 1), FBIG        logical)";
-
-std::string AssetLayout(const std::string& name) {
-    std::string s = kAssetLayout;
-    s.replace(s.find("%s"), 2, name);
-    return s;
+// Creates an empty asset table in the benchmark directory.
+void CreateAssetTable(const fs::path& path) {
+    DbfTable::Create(path, bench::AssetFields());
 }
 
 fs::path BenchDir() {
@@ -63,53 +51,6 @@ fs::path BenchDir() {
         return d;
     }();
     return dir;
-}
-
-// One generated asset: the values both stores get.
-struct Asset {
-    std::string text[9];  // C fields in table order
-    int dates[3];         // ZUG, INB, ABG as YYYYMMDD, 0 = empty
-    double numbers[20];   // N fields in table order
-    bool fbig;
-};
-
-const char* const kSuppliers[] = {"Müller GmbH",   "Apfel KG",        "Bäckerei Huber",
-                                  "Ärzte Zentrum", "Zöllner & Söhne", "Office Supplies",
-                                  "Österreich AG", "Weiß Maschinen"};
-
-Asset MakeAsset(int i, std::mt19937& rng) {
-    Asset a;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%5d", i % 100000);
-    a.text[0] = buf;
-    a.text[1] = "Anlagegut Nr. " + std::to_string(i);
-    std::snprintf(buf, sizeof buf, "%3d", static_cast<int>(rng() % 40) + 1);
-    a.text[2] = buf;
-    a.text[3] = std::string(1, static_cast<char>('1' + rng() % 7));
-    a.text[4] = kSuppliers[rng() % 8];
-    a.text[5] = "Hauptstraße " + std::to_string(rng() % 200) + ", 1010 Wien";
-    a.text[6] = "EUR";
-    a.text[7] = "L";
-    const unsigned m = rng() % 10;
-    a.text[8] = m == 0 ? "A" : m < 3 ? "Z" : m < 9 ? "L" : "U";
-    const int year = 1995 + static_cast<int>(rng() % 30);
-    a.dates[0] =
-        year * 10000 + (1 + static_cast<int>(rng() % 12)) * 100 + 1 + static_cast<int>(rng() % 28);
-    a.dates[1] = a.dates[0];
-    a.dates[2] = a.text[8] == "A" ? 20240630 : 0;
-    for (double& n : a.numbers) n = 0;
-    const double value = static_cast<double>(rng() % 10000000) / 100.0;
-    a.numbers[0] = 5;                                             // NUTZDAUER
-    a.numbers[1] = static_cast<double>(rng() % 5);                // REST_ND
-    a.numbers[2] = 20;                                            // AFA_PROZ
-    a.numbers[3] = value;                                         // ANSCH_WERT
-    a.numbers[6] = value / 2;                                     // BUCHW_ALT
-    a.numbers[7] = static_cast<double>(rng() % 1000000) / 100.0;  // AFA_BETRAG
-    a.numbers[8] = value / 2;                                     // AFA_KUM
-    a.numbers[9] = value / 2 - a.numbers[7];                      // BUCHW_NEU
-    a.numbers[19] = static_cast<double>(rng() % 100);             // TEILW_BETR
-    a.fbig = rng() % 2 == 0;
-    return a;
 }
 
 struct Data {
@@ -123,16 +64,15 @@ void Check(int rc, sqlite3* db, const char* what) {
         throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-std::string IsoDate(int d) {
+std::string IsoDate(const Date& d) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
     return buf;
 }
 
 void FillTables(const Data& data) {
-    sql::Connection db(BenchDir());
-    db.Execute(AssetLayout(data.dbf.filename().string()));
-    db.Execute(AssetLayout(data.copySource.filename().string()));
+    CreateAssetTable(data.dbf);
+    CreateAssetTable(data.copySource);
     auto big = DbfTable::Open(data.dbf, {OpenMode::Exclusive, false, nullptr});
     auto small = DbfTable::Open(data.copySource, {OpenMode::Exclusive, false, nullptr});
 
@@ -154,37 +94,21 @@ void FillTables(const Data& data) {
     std::mt19937 rng(20240101);
     Record record = big->NewRecord();
     for (int i = 0; i < kRecords; ++i) {
-        const Asset a = MakeAsset(i, rng);
-        int text = 0;
-        int date = 0;
-        int number = 0;
+        const std::vector<Value> values = bench::AssetValues(bench::MakeAsset(i, rng));
         sqlite3_reset(stmt);
         for (int f = 0; f < big->FieldCount(); ++f) {
-            const FieldDef& def = big->Fields()[static_cast<size_t>(f)];
-            switch (def.type) {
-                case 'C':
-                    record.Set(f, Value(a.text[text]));
-                    sqlite3_bind_text(stmt, f + 1, a.text[text].c_str(), -1, SQLITE_TRANSIENT);
-                    ++text;
-                    break;
-                case 'D': {
-                    const int d = a.dates[date++];
-                    record.Set(f, d ? Value(Date{d / 10000, d / 100 % 100, d % 100}) : Value());
-                    if (d) {
-                        sqlite3_bind_text(stmt, f + 1, IsoDate(d).c_str(), -1, SQLITE_TRANSIENT);
-                    } else {
-                        sqlite3_bind_null(stmt, f + 1);
-                    }
-                    break;
-                }
-                case 'N':
-                    record.Set(f, Value(a.numbers[number]));
-                    sqlite3_bind_double(stmt, f + 1, a.numbers[number]);
-                    ++number;
-                    break;
-                default:
-                    record.Set(f, Value(a.fbig));
-                    sqlite3_bind_int(stmt, f + 1, a.fbig ? 1 : 0);
+            const Value& v = values[static_cast<size_t>(f)];
+            record.Set(f, v);
+            if (v.IsText()) {
+                sqlite3_bind_text(stmt, f + 1, v.Text().c_str(), -1, SQLITE_TRANSIENT);
+            } else if (v.IsDate()) {
+                sqlite3_bind_text(stmt, f + 1, IsoDate(v.AsDate()).c_str(), -1, SQLITE_TRANSIENT);
+            } else if (v.IsNumber()) {
+                sqlite3_bind_double(stmt, f + 1, v.Number());
+            } else if (v.IsBool()) {
+                sqlite3_bind_int(stmt, f + 1, v.Bool() ? 1 : 0);
+            } else {
+                sqlite3_bind_null(stmt, f + 1);
             }
         }
         big->Append(record);
@@ -330,7 +254,7 @@ void BM_Dbf_InsertSelectNotDisposed(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(target);
-        db.Execute(AssetLayout(target.filename().string()));
+        CreateAssetTable(target);
         state.ResumeTiming();
         rows = db.Execute("INSERT INTO \"F900Y24X.DBF\" SELECT * FROM \"" +
                           data.copySource.filename().string() + "\" WHERE (merker <> 'A')")
