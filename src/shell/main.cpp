@@ -1,0 +1,112 @@
+// Tavo: fixed-asset accounting. Starts the program: module initialisation (locations, global
+// settings, data module), one running program per user, the splash window and the main window.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "shell/GlobalSettings.h"
+#include "shell/MainCommands.h"
+#include "shell/ProgramFiles.h"
+#include "shell/ShellLocations.h"
+#include "shell/SingleInstance.h"
+#include "shell/TDmAFA.h"
+#include "shell/ui/MainMessagePrompt.h"
+#include "shell/ui/Pictures.h"
+#include "shell/ui/TFmMainAFA.h"
+#include "shell/ui/TFmSplash.h"
+#include "shell/ui/WindowHelpers.h"
+#include "store/UserError.h"
+
+namespace {
+
+// Module initialisation, before the single-instance check: an error here (for example a client
+// master that another program holds) is shown and the program goes on without a data root.
+void InitializeModules(tavo::TDmAFA& dm, tavo::MainPrompt& prompt) {
+    tavo::InitLocations(QCoreApplication::applicationDirPath());
+    tavo::LocateProgramFolders(QStringLiteral(TAVO_INSTALLED_HELP_DIR),
+                               QStringLiteral(TAVO_INSTALLED_DLL_DIR));
+    tavo::TY().InstallHelp(prompt);
+    try {
+        dm.Initialize();
+    } catch (const tavo::UserError& e) {
+        prompt.ShowError(e.Message());
+    } catch (const std::exception& e) {
+        prompt.ShowError(QString::fromStdString(e.what()));
+    }
+}
+
+// A second start: the running program comes to the front, this one says so and ends.
+void ReportRunningInstance(tavo::SingleInstance& instance) {
+    instance.ActivateRunning();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavo"),
+                    QString::fromUtf8(tavo::kAlreadyRunning), QMessageBox::Ok);
+    box.exec();
+}
+
+void BringToFront(QWidget& window) {
+    if (window.isMinimized()) window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvoDATA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavo"));
+    QApplication::setWindowIcon(tavo::AppIcon());
+    tavo::InstallGermanTranslations(app);
+
+    tavo::MainMessagePrompt prompt;
+    tavo::TDmAFA dm(prompt);
+    InitializeModules(dm, prompt);
+
+    tavo::SingleInstance instance(QStringLiteral("OrvoDATA_AFA"));
+    if (!instance.TryAcquire()) {
+        ReportRunningInstance(instance);
+        return 1;
+    }
+
+    int result = 0;
+    {
+        auto splash = std::make_unique<tavo::TFmSplash>();
+        splash->show();
+        QCoreApplication::processEvents();
+        if (!splash->ShowHandlerRan()) return 1;
+        QPointer<tavo::TFmSplash> splashWindow(splash.get());
+        dm.beforeLayoutQuestion = [splashWindow] {
+            if (splashWindow) splashWindow->close();
+        };
+
+        tavo::TFmMainAFA window(dm, prompt);
+        prompt.SetParent(&window);
+        prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
+        QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
+                         [&window] { BringToFront(window); });
+        window.show();
+        splash.reset();
+
+        // TAVO_SCREENSHOT=file.png: the main window is saved as a picture once it has settled,
+        // and the program ends (documentation and checks of the layout).
+        const QString screenshot = qEnvironmentVariable("TAVO_SCREENSHOT");
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(2500, &window, [&window, screenshot] {
+                window.grab().save(screenshot);
+                window.close();
+            });
+        }
+        result = QApplication::exec();
+        dm.beforeLayoutQuestion = nullptr;
+        prompt.newVersionPosition = nullptr;
+        prompt.SetParent(nullptr);
+    }
+    // Module finalisation.
+    tavo::TY().DeleteSqlWorkFiles(prompt);
+    return result;
+}
