@@ -143,4 +143,12 @@ QString ResolvePath(const QString& path) {
     return out;
 }
 
+std::filesystem::path ToFsPath(const QString& path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+QString FromFsPath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
 }  // namespace tavo

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 
 namespace tavo {
 
@@ -37,5 +38,9 @@ qint64 SumFileSizes(const QString& pathWithMask);
 
 // An existing file or directory of another case, else `path` unchanged.
 QString ResolvePath(const QString& path);
+
+// A path as the engine takes it, and an engine path as text.
+std::filesystem::path ToFsPath(const QString& path);
+QString FromFsPath(const std::filesystem::path& path);
 
 }  // namespace tavo

@@ -21,18 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Fs(const QString& path) {
-    return fs::path(path.toStdString());
-}
-
 void RemoveQuietly(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
 }
 
 [[noreturn]] void CannotConvert(const xbase::Value& value, const xbase::FieldDef& field) {
-    throw xbase::ValueError(std::string(), "field " + field.name + ": the value '" +
-                                               value.ToString() + "' cannot be taken over");
+    throw xbase::ValueError(std::string(), "Feld " + field.name + ": der Wert '" +
+                                               value.ToString() + "' kann nicht übernommen werden");
 }
 
 uint32_t CountLiveRecords(xbase::DbfTable& table) {
@@ -129,8 +125,8 @@ UpgradeResult UpgradeTableLayout(const QString& path, const char* createFormat, 
     uint32_t oldCount = 0;
     uint32_t newCount = 0;
     try {
-        auto old = xbase::DbfTable::Open(Fs(file), {xbase::OpenMode::Exclusive, false});
-        auto copy = xbase::DbfTable::Open(Fs(tempPath), {xbase::OpenMode::Exclusive, false});
+        auto old = xbase::DbfTable::Open(ToFsPath(file), {xbase::OpenMode::Exclusive, false});
+        auto copy = xbase::DbfTable::Open(ToFsPath(tempPath), {xbase::OpenMode::Exclusive, false});
         std::vector<std::pair<int, int>> mapping;  // new field, old field
         for (int i = 0; i < copy->FieldCount(); ++i) {
             const int from = old->FieldIndex(copy->Fields()[i].name);
@@ -149,13 +145,13 @@ UpgradeResult UpgradeTableLayout(const QString& path, const char* createFormat, 
         if (hooks.afterCopy) hooks.afterCopy(*copy);
         newCount = CountLiveRecords(*copy);
     } catch (...) {
-        RemoveQuietly(Fs(tempPath));
+        RemoveQuietly(ToFsPath(tempPath));
         throw;
     }
     // A copy that lost records never replaces the table; it stays for inspection.
     if (oldCount != newCount) return UpgradeResult::NotReplaced;
 
-    const fs::path table = Fs(file);
+    const fs::path table = ToFsPath(file);
     const fs::path previous = xbase::SiblingWithExtension(table, ".OLD");
     std::error_code ec;
     if (fs::exists(previous, ec) && !fs::remove(previous, ec)) return UpgradeResult::NotReplaced;
@@ -166,20 +162,13 @@ UpgradeResult UpgradeTableLayout(const QString& path, const char* createFormat, 
         fs::rename(previous, table, ec);
         if (ec)
             throw xbase::XbaseError(file.toStdString(),
-                                    "the upgraded table could not be put in place; the table is "
-                                    "kept as " +
+                                    "die umgestellte Tabelle konnte nicht eingesetzt werden; "
+                                    "die bisherige Tabelle bleibt erhalten als " +
                                         previous.string());
         return UpgradeResult::NotReplaced;
     }
-    if (dropIndex) {
-        for (const char* ext : {".CDX", ".MDX"}) {
-            const fs::path index = xbase::SiblingWithExtension(table, ext);
-            if (fs::exists(index, ec) && !fs::remove(index, ec))
-                throw xbase::XbaseError(index.string(),
-                                        "cannot delete the index file: " + ec.message());
-        }
-    }
-    RemoveQuietly(Fs(tempPath));
+    if (dropIndex) RemoveIndexFiles(file);
+    RemoveQuietly(ToFsPath(tempPath));
     return UpgradeResult::Upgraded;
 }
 
@@ -194,7 +183,7 @@ UpgradeResult UpgradeGroupTable(const QString& path, const UpgradeHooks& hooks) 
 UpgradeResult UpgradeClientMaster(const QString& path, const UpgradeHooks& hooks) {
     const QString file = ResolvePath(path);
     const QString statement = SqlFormat("DELETE FROM \"%s\" %s;", {file, "WHERE (fnr = '')"});
-    xbase::sql::Connection(Fs(DirectoryOf(file))).Execute(statement.toStdString());
+    OpenConnection(file).Execute(statement.toStdString());
     return UpgradeTableLayout(file, kClientMasterCreate, kClientMasterSignature, false, hooks);
 }
 

@@ -18,6 +18,7 @@
 #include "store/UserPrompt.h"
 #include "xbase/FileNames.h"
 #include "xbase/Numeric.h"
+#include "xbase/SystemError.h"
 #include "xbase/XbaseError.h"
 #include "xbase/sql/Connection.h"
 
@@ -26,14 +27,6 @@ namespace tavo {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path Fs(const QString& path) {
-    return fs::path(path.toStdString());
-}
-
-QString FromFs(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 bool IsPlainFile(const QString& path) {
     const QFileInfo info(path);
@@ -46,7 +39,7 @@ void RequireFieldName(const QString& field) {
 }
 
 xbase::sql::Result Run(const QString& path, const QString& statement) {
-    xbase::sql::Connection connection(Fs(DirectoryOf(path)));
+    xbase::sql::Connection connection = OpenConnection(path);
     return connection.Execute(statement.toStdString());
 }
 
@@ -66,7 +59,8 @@ QString CountText(qint64 n, const QString& none, const QString& one, const QStri
 void RemoveIfExists(const fs::path& path) {
     std::error_code ec;
     if (fs::exists(path, ec) && !fs::remove(path, ec))
-        throw xbase::XbaseError(path.string(), "cannot delete the file: " + ec.message());
+        throw xbase::XbaseError(path.string(), "Datei kann nicht gelöscht werden: " +
+                                                   xbase::SystemErrorText(ec.value()));
 }
 
 }  // namespace
@@ -85,7 +79,7 @@ QString FileNameOf(const QString& path) {
 }
 
 QString TableFilePath(xbase::Dataset& table) {
-    return FromFs(table.Table().Path());
+    return FromFsPath(table.Table().Path());
 }
 
 QString TableDirectory(xbase::Dataset& table) {
@@ -95,7 +89,7 @@ QString TableDirectory(xbase::Dataset& table) {
 // ---- Connections and datasets --------------------------------------------------------------
 
 xbase::sql::Connection OpenConnection(const QString& path) {
-    return xbase::sql::Connection(Fs(DirectoryOf(path)));
+    return xbase::sql::Connection(ToFsPath(DirectoryOf(path)));
 }
 
 std::unique_ptr<xbase::Dataset> NewTable(const xbase::sql::Connection& connection,
@@ -113,7 +107,7 @@ bool ValueExists(const QString& path, const QString& field, const QString& value
     RequireFieldName(field);
     const QString statement =
         SqlFormat("SELECT %s FROM \"%s\" WHERE %s = '%s';", {field, file, field, value});
-    xbase::sql::Connection connection(Fs(DirectoryOf(file)));
+    xbase::sql::Connection connection = OpenConnection(file);
     return connection.CountRows(statement.toStdString()) > 0;
 }
 
@@ -125,7 +119,7 @@ qint64 CountRecords(const QString& path, const QString& condition) {
     const QString file = ResolvePath(path);
     if (!IsPlainFile(file)) return 0;
     const QString statement = SqlFormat("SELECT * FROM \"%s\" %s;", {file, WhereClause(condition)});
-    xbase::sql::Connection connection(Fs(DirectoryOf(file)));
+    xbase::sql::Connection connection = OpenConnection(file);
     return static_cast<qint64>(connection.CountRows(statement.toStdString()));
 }
 
@@ -226,18 +220,14 @@ QString RecordCountTextShort(qint64 n, const QString& suffix) {
 bool CreateTableIfMissing(const QString& path, const char* createFormat, bool replace) {
     QString file = ResolvePath(path);
     if (replace && IsPlainFile(file)) {
-        const fs::path p = Fs(file);
+        RemoveIfExists(ToFsPath(file));
         // The index of the old file belongs to no table any more.
-        const fs::path cdx = xbase::SiblingWithExtension(p, ".CDX");
-        const fs::path mdx = xbase::SiblingWithExtension(p, ".MDX");
-        RemoveIfExists(p);
-        RemoveIfExists(cdx);
-        RemoveIfExists(mdx);
+        RemoveIndexFiles(file);
         file = QDir::fromNativeSeparators(path);
     }
     if (!IsPlainFile(file)) {
         const std::string statement = CreateStatement(createFormat, FileNameOf(file).toStdString());
-        xbase::sql::Connection connection(Fs(DirectoryOf(file)));
+        xbase::sql::Connection connection = OpenConnection(file);
         connection.Execute(statement);
     }
     return IsPlainFile(ResolvePath(path));
@@ -252,11 +242,15 @@ bool CreateTableOfTable(xbase::Dataset& table, const char* createFormat, bool re
 void DropIndexesOfFile(const QString& path) {
     const QString file = ResolvePath(path);
     if (IsPlainFile(file)) {
-        auto t = xbase::DbfTable::Open(Fs(file), {xbase::OpenMode::Exclusive, false});
+        auto t = xbase::DbfTable::Open(ToFsPath(file), {xbase::OpenMode::Exclusive, false});
         t->DropIndexes();
         return;
     }
-    const fs::path p = Fs(file);
+    RemoveIndexFiles(file);
+}
+
+void RemoveIndexFiles(const QString& path) {
+    const fs::path p = ToFsPath(path);
     RemoveIfExists(xbase::SiblingWithExtension(p, ".CDX"));
     RemoveIfExists(xbase::SiblingWithExtension(p, ".MDX"));
 }
@@ -272,7 +266,7 @@ void RebuildIndexOfFile(const QString& path) {
     const QString file = ResolvePath(path);
     const QString key = IndexKey(FileNameOf(file));
     if (key.isEmpty()) return;
-    auto t = xbase::DbfTable::Open(Fs(file), {xbase::OpenMode::Exclusive, false});
+    auto t = xbase::DbfTable::Open(ToFsPath(file), {xbase::OpenMode::Exclusive, false});
     t->CreateTag(key.toStdString(), key.toStdString());
 }
 
@@ -284,7 +278,7 @@ void RebuildIndex(xbase::Dataset& table) {
 }
 
 void PackFile(const QString& path) {
-    auto t = xbase::DbfTable::Open(Fs(ResolvePath(path)), {xbase::OpenMode::Exclusive, true});
+    auto t = xbase::DbfTable::Open(ToFsPath(ResolvePath(path)), {xbase::OpenMode::Exclusive, true});
     t->Pack();
 }
 
@@ -315,7 +309,7 @@ QString TempTableName() {
     QTemporaryFile placeholder(dir + QStringLiteral("$$XXXXXX.TMP"));
     placeholder.setAutoRemove(false);
     if (!placeholder.open())
-        throw xbase::XbaseError(dir.toStdString(), "cannot create a temporary file name: " +
+        throw xbase::XbaseError(dir.toStdString(), "kein temporärer Dateiname möglich: " +
                                                        placeholder.errorString().toStdString());
     const QString name = placeholder.fileName();
     placeholder.close();
@@ -324,7 +318,7 @@ QString TempTableName() {
 }
 
 int StructureSignature(const QString& path) {
-    auto t = xbase::DbfTable::Open(Fs(ResolvePath(path)), {xbase::OpenMode::ReadOnly, false});
+    auto t = xbase::DbfTable::Open(ToFsPath(ResolvePath(path)), {xbase::OpenMode::ReadOnly, false});
     return t->StructureSignature();
 }
 
@@ -343,14 +337,13 @@ bool HasStructure(xbase::Dataset& table, int signature) {
 void DetachIndex(const QString& path) {
     const QString file = ResolvePath(path);
     if (!IsYearTableName(FileNameOf(file), QChar(FileNameOf(file).front()))) return;
-    const fs::path p = Fs(file);
-    RemoveIfExists(xbase::SiblingWithExtension(p, ".MDX"));
-    RemoveIfExists(xbase::SiblingWithExtension(p, ".CDX"));
+    RemoveIndexFiles(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadWrite) || f.size() < 30 || !f.seek(28) ||
         f.write(QByteArray(2, '\0')) != 2)
-        throw xbase::XbaseError(file.toStdString(),
-                                "cannot clear the index flag: " + f.errorString().toStdString());
+        throw xbase::XbaseError(
+            file.toStdString(),
+            "Indexkennzeichen kann nicht gelöscht werden: " + f.errorString().toStdString());
 }
 
 void DeleteSqlWorkFiles(UserPrompt& prompt) {

@@ -90,6 +90,9 @@ void RebuildIndex(xbase::Dataset& table);
 // Deletes every tag and the ".CDX" and ".MDX" files, and clears the table's index flag so that
 // every xBase reader opens it without an index.
 void DropIndexesOfFile(const QString& path);
+// Deletes the ".CDX" and ".MDX" files beside a table file (the table is not touched);
+// XbaseError when one of them stays.
+void RemoveIndexFiles(const QString& path);
 // The same for an open dataset, which is left closed.
 void DropIndexes(xbase::Dataset& table);
 // Removes the deleted records (exclusive access); the dataset is reopened when it was open.
