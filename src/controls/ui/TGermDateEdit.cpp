@@ -10,14 +10,6 @@
 
 namespace tavo {
 
-namespace {
-
-bool IsDigitChar(QChar ch) {
-    return ch >= u'0' && ch <= u'9';
-}
-
-}  // namespace
-
 TGermDateEdit::TGermDateEdit(QWidget* parent)
     : ModelLineEdit(parent, ColorState::InactiveBorder()) {
     m_model.onBeforeChange = [this] { emit BeforeChange(); };

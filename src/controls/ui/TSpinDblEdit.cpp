@@ -11,14 +11,6 @@
 
 namespace tavo {
 
-namespace {
-
-bool IsDigitChar(QChar ch) {
-    return ch >= u'0' && ch <= u'9';
-}
-
-}  // namespace
-
 TSpinDblEdit::TSpinDblEdit(QWidget* parent)
     : ModelLineEdit(parent, ColorState::SystemButtonFace()) {
     Binder()->backgroundOverride = [this]() -> std::optional<QColor> {
