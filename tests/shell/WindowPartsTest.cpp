@@ -141,6 +141,16 @@ TEST(ButtonBars, PlacedFromBothEdges) {
     EXPECT_EQ(bar1->BnOk()->toolTip(),
               QStringLiteral(" Eingabe bestätigen \n auch mit [Enter]-Taste "));
 
+    // One pair at a time: browsing at first, OK and cancel while editing.
+    EXPECT_TRUE(bar1->BnNew()->isVisible());
+    EXPECT_FALSE(bar1->BnOk()->isVisible());
+    bar1->SetEditing(true);
+    EXPECT_TRUE(bar1->BnOk()->isVisible());
+    EXPECT_TRUE(bar1->BnCnl()->isVisible());
+    EXPECT_FALSE(bar1->BnNew()->isVisible());
+    EXPECT_FALSE(bar1->BnEdt()->isVisible());
+    EXPECT_FALSE(bar1->BnDel()->isVisible());
+
     // A wider bar: the right button follows the edge.
     bar1->resize(800, 33);
     EXPECT_EQ(bar1->BnClose()->geometry().right() + 1, 800 - 4);

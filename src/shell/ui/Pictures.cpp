@@ -1,6 +1,7 @@
 #include "shell/ui/Pictures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,10 +96,16 @@ QPixmap SplashPicture(const QSize& size) {
     p.fillRect(pixmap.rect(), back);
     const int emblem = size.height() - 16;
     DrawEmblem(p, QRectF(10, 8, emblem, emblem));
+    // The title as large as it fits beside the emblem.
+    const QString title = QStringLiteral("Anlagenbuchhaltung");
+    const double room = size.width() - emblem - 36;
+    int pixels = 34;
+    while (pixels > 10 && QFontMetricsF(Font(pixels, true)).horizontalAdvance(title) > room)
+        --pixels;
     p.setPen(kGold);
-    p.setFont(Font(34, true));
-    p.drawText(QRectF(emblem + 28, 6, size.width() - emblem - 36, size.height() / 2.0),
-               Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Anlagenbuchhaltung"));
+    p.setFont(Font(pixels, true));
+    p.drawText(QRectF(emblem + 28, 6, room, size.height() / 2.0), Qt::AlignLeft | Qt::AlignBottom,
+               title);
     p.setPen(Qt::white);
     p.setFont(Font(14, false));
     p.drawText(QRectF(emblem + 30, size.height() / 2.0 + 4, size.width() - emblem - 36, 24),

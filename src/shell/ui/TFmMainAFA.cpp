@@ -272,6 +272,9 @@ void TFmMainAFA::SetUpCommands() {
 void TFmMainAFA::SetUpToolBarAndStatus() {
     QToolBar* bar = m_ui->ToolBar1;
     bar->setIconSize(QSize(24, 24));
+    // The selectors show yellow on the window's dark blue.
+    bar->setStyleSheet(QStringLiteral(
+        "QToolBar#ToolBar1 { background-color: rgb(21, 34, 68); border: none; padding: 3px; }"));
     Action(C::Neuz)->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     Action(C::ManInfo)->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     Action(C::Help)->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));

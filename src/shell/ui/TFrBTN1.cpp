@@ -36,10 +36,19 @@ TFrBTN1::TFrBTN1(QWidget* parent) : QFrame(parent), m_ui(std::make_unique<Ui::TF
               QStringLiteral(" Fenster schließen \r (auch mit Esc-Taste) |Fenster schließen (auch "
                              "mit Esc-Taste)"));
     connect(m_ui->BnClose, &QPushButton::clicked, this, [this] { CloseWithCancel(this); });
+    SetEditing(false);
     PlaceButtons();
 }
 
 TFrBTN1::~TFrBTN1() = default;
+
+void TFrBTN1::SetEditing(bool editing) {
+    m_ui->BnOk->setVisible(editing);
+    m_ui->BnCnl->setVisible(editing);
+    m_ui->BnNew->setVisible(!editing);
+    m_ui->BnEdt->setVisible(!editing);
+    m_ui->BnDel->setVisible(!editing);
+}
 
 QPushButton* TFrBTN1::BnNew() const {
     return m_ui->BnNew;

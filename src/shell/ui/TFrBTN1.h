@@ -28,6 +28,10 @@ public:
     QPushButton* BnCnl() const;
     QPushButton* BnClose() const;
 
+    // Shows "&Ok" and "&Abbruch" while a record is edited, else "&Neu", "&Bearbeiten" and
+    // "&Löschen" (at first).
+    void SetEditing(bool editing);
+
     // Places the buttons for the bar's width: 4 pixels from the edges, 2 pixels between.
     void PlaceButtons();
 
