@@ -252,7 +252,16 @@ TEST_F(WindowPartsEnv, AboutBoxPages) {
     EXPECT_EQ(MemoryText(512), QStringLiteral("512 KB"));
     EXPECT_TRUE(OperatingSystemLine().contains(QRegularExpression(QStringLiteral(" \\d+\\.\\d+$"))))
         << OperatingSystemLine().toStdString();
-    EXPECT_EQ(TFmHotline::SupportMailUrl().scheme(), QStringLiteral("mailto"));
+    // A click on the e-mail line starts a mail to the support address.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
+    auto* mail = about.findChild<QLabel*>(QStringLiteral("LbMail"));
+    EXPECT_TRUE(mail->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    QMetaObject::invokeMethod(mail, "linkActivated",
+                              Q_ARG(QString, TFmHotline::SupportMailUrl().toString()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl(QStringLiteral("mailto:") + QLatin1String(kSupportMail)));
 }
 
 TEST_F(WindowPartsEnv, DateAndTimeSettingsOfTheDesktop) {

@@ -122,6 +122,7 @@ TFmMainAFA::TFmMainAFA(TDmAFA& dataModule, MainPrompt& prompt, QWidget* parent)
 TFmMainAFA::~TFmMainAFA() {
     if (qApp) qApp->removeEventFilter(this);
     m_dm.updateMaster = nullptr;
+    QLocale::setDefault(m_savedLocale);
 }
 
 QAction* TFmMainAFA::Action(MainCommand command) const {
