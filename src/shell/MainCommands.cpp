@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "store/Locations.h"
+#include "store/SqlTemplate.h"
 #include "store/TableUtil.h"
 
 namespace tavo {
@@ -123,6 +124,28 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
     }
 
     if (s.yearEntries > 0 && s.yearIndex == 0) st.newestYearAcquisitions = s.acquiredInYear > 0;
+}
+
+YearContents ReadYearContents(const QString& assetTablePath, const QString& groupTablePath,
+                              int year) {
+    YearContents c;
+    c.hasAssets = CountRecords(assetTablePath) > 0;
+    c.hasAcquisitions = CountRecords(assetTablePath, QStringLiteral("(merker = 'Z')")) > 0;
+    c.hasGroups = CountRecords(groupTablePath, QStringLiteral("(gruppen_nr <> '999')")) > 0;
+    c.acquiredInYear =
+        CountRecords(assetTablePath, SqlFormat("(EXTRACT(YEAR FROM zug_datum) = %d)", {year}));
+    return c;
+}
+
+QString LastYearSetList(int maxYear) {
+    return SqlFormat("LAST_YEAR = '%s'",
+                     {QString::number(maxYear).rightJustified(4, QLatin1Char(' '))});
+}
+
+void RenumberClientRecord(const QString& masterPath, const QString& oldNumber,
+                          const QString& newNumber) {
+    UpdateRecords(masterPath, SqlFormat("fnr = '%s'", {newNumber}),
+                  SqlFormat("(fnr = '%s')", {oldNumber}));
 }
 
 QString YearsPanelText() {

@@ -125,6 +125,24 @@ struct MainViewState {
 // previous recomputation.
 void ApplyCommandRules(const MainSelection& s, MainViewState& state);
 
+// What the selected year's tables hold, as the command rules need it: any asset, any
+// acquisition of the year (MERKER 'Z'), any group besides "999", and the number of assets whose
+// ZUG_DATUM lies in `year`. Missing tables hold nothing.
+struct YearContents {
+    bool hasAssets = false;
+    bool hasAcquisitions = false;
+    bool hasGroups = false;
+    qint64 acquiredInYear = 0;
+};
+YearContents ReadYearContents(const QString& assetTablePath, const QString& groupTablePath,
+                              int year);
+
+// The SET list that records the newest year of a client: "LAST_YEAR = '2026'".
+QString LastYearSetList(int maxYear);
+// Gives the client-master record of `oldNumber` the number `newNumber`.
+void RenumberClientRecord(const QString& masterPath, const QString& oldNumber,
+                          const QString& newNumber);
+
 // Texts of the window.
 inline constexpr const char* kApplicationTitle = "Anlagenbuchhaltung";
 inline constexpr const char* kMainCaption = "ANLAGENBUCHHALTUNG";

@@ -5,6 +5,9 @@
 #include "MainTestSupport.h"
 #include "ShellTestSupport.h"
 #include "shell/MainCommands.h"
+#include "store/ClientYear.h"
+#include "store/TableNames.h"
+#include "xbase/sql/Connection.h"
 
 using namespace tavo;
 using C = MainCommand;
@@ -312,6 +315,48 @@ TEST(MainTexts, MasterFileChoiceNamesTheLastFailingCheck) {
         EXPECT_EQ(MasterFileChoiceError(c.path), c.error) << c.path.toStdString();
 }
 
+TEST(YearTables, ContentsForTheCommandRules) {
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + QStringLiteral("/AFA/");
+    ASSERT_TRUE(CreateClientYear(root, QStringLiteral("001"), 2024, QStringLiteral("EUR")));
+    const QString dir = root + QStringLiteral("001/");
+    const QString assets = dir + AssetTableName(QStringLiteral("001"), 2024);
+    const QString groups = dir + GroupTableName(QStringLiteral("001"), 2024);
+    xbase::sql::Connection db(dir.toStdString());
+    const auto run = [&db](const QString& statement) { db.Execute(statement.toStdString()); };
+
+    // A new year: the group "999" only.
+    YearContents c = ReadYearContents(assets, groups, 2024);
+    EXPECT_FALSE(c.hasAssets);
+    EXPECT_FALSE(c.hasAcquisitions);
+    EXPECT_FALSE(c.hasGroups);
+    EXPECT_EQ(c.acquiredInYear, 0);
+
+    const QString insert =
+        QStringLiteral("INSERT INTO \"%1\" (invent_nr, merker, zug_datum) VALUES ")
+            .arg(AssetTableName(QStringLiteral("001"), 2024));
+    run(insert + QStringLiteral("('1', 'U', '01.07.2019')"));
+    c = ReadYearContents(assets, groups, 2024);
+    EXPECT_TRUE(c.hasAssets);
+    EXPECT_FALSE(c.hasAcquisitions);
+    EXPECT_EQ(c.acquiredInYear, 0);
+
+    run(insert + QStringLiteral("('2', 'Z', '15.03.2024')"));
+    run(insert + QStringLiteral("('3', 'L', '31.12.2024')"));
+    run(insert + QStringLiteral("('4', 'Z', '01.01.2025')"));
+    run(QStringLiteral("INSERT INTO \"%1\" (gruppen_nr, g_be) VALUES ('010', 'Maschinen')")
+            .arg(GroupTableName(QStringLiteral("001"), 2024)));
+    c = ReadYearContents(assets, groups, 2024);
+    EXPECT_TRUE(c.hasAcquisitions);
+    EXPECT_TRUE(c.hasGroups);
+    EXPECT_EQ(c.acquiredInYear, 2);
+
+    // A year without tables holds nothing.
+    c = ReadYearContents(dir + QStringLiteral("F001Y23U.DBF"), dir + QStringLiteral("F001Y23P.DBF"),
+                         2023);
+    EXPECT_FALSE(c.hasAssets || c.hasAcquisitions || c.hasGroups);
+}
+
 TEST(MainTexts, PanelsAndCounts) {
     EXPECT_EQ(YearsPanelText(), QStringLiteral("1990 - 2026      "));
     EXPECT_EQ(VersionPanelText(),
@@ -319,6 +364,7 @@ TEST(MainTexts, PanelsAndCounts) {
     EXPECT_EQ(ProcessedRecordsText(0), QStringLiteral("Es wurden Kein Datensatz bearbeitet"));
     EXPECT_EQ(ProcessedRecordsText(1), QStringLiteral("Es wurden 1 Datensatz bearbeitet"));
     EXPECT_EQ(ProcessedRecordsText(1234), QStringLiteral("Es wurden 1.234 Datensätze bearbeitet"));
+    EXPECT_EQ(LastYearSetList(2026), QStringLiteral("LAST_YEAR = '2026'"));
 }
 
 }  // namespace

@@ -32,8 +32,6 @@
 #include "store/ClientYear.h"
 #include "store/FileUtil.h"
 #include "store/Locations.h"
-#include "store/SqlTemplate.h"
-#include "store/TableLayouts.h"
 #include "store/TableUtil.h"
 #include "store/UserError.h"
 #include "ui_TFmMainAFA.h"
@@ -522,9 +520,7 @@ void TFmMainAFA::RefreshClientYear(int defaultYear) {
     m_frYear->Fill();
     if (m_frYear->List().Count() > 0) m_frYearAction->setVisible(true);
     YearChange();
-    m_dm.UpdateCurrentClient(
-        SqlFormat("LAST_YEAR = '%s'",
-                  {QString::number(m_frYear->MaxYear()).rightJustified(4, QLatin1Char(' '))}));
+    m_dm.UpdateCurrentClient(LastYearSetList(m_frYear->MaxYear()));
 
     const ClientRecord& current = m_dm.CurrentClient();
     if (current.PASSW.trimmed().isEmpty() || m_generalReorg) {
@@ -544,13 +540,12 @@ void TFmMainAFA::YearChange() {
         m_hasAssets = m_hasAcquisitions = m_hasGroups = false;
         m_acquiredInYear = 0;
     } else {
-        const QString assets = m_frYear->AssetTablePath();
-        const QString groups = m_frYear->GroupTablePath();
-        m_hasAssets = CountRecords(assets) > 0;
-        m_hasAcquisitions = CountRecords(assets, QStringLiteral("(merker = 'Z')")) > 0;
-        m_hasGroups = CountRecords(groups, QStringLiteral("(gruppen_nr <> '999')")) > 0;
-        m_acquiredInYear = CountRecords(
-            assets, SqlFormat("(EXTRACT(YEAR FROM zug_datum) = %d)", {m_frYear->Year()}));
+        const YearContents c = ReadYearContents(m_frYear->AssetTablePath(),
+                                                m_frYear->GroupTablePath(), m_frYear->Year());
+        m_hasAssets = c.hasAssets;
+        m_hasAcquisitions = c.hasAcquisitions;
+        m_hasGroups = c.hasGroups;
+        m_acquiredInYear = c.acquiredInYear;
     }
     UpdateCommandStates();
 }
@@ -881,8 +876,7 @@ void TFmMainAFA::OnManMove() {
     const QString oldNumber = CurrentClientNumber();
     const QString newNumber = m_hooks.moveClient(*this);
     if (newNumber.isEmpty() || newNumber == oldNumber) return;
-    UpdateRecords(m_dm.MasterFilePath(), SqlFormat("fnr = '%s'", {newNumber}),
-                  SqlFormat("(fnr = '%s')", {oldNumber}));
+    RenumberClientRecord(m_dm.MasterFilePath(), oldNumber, newNumber);
     ReloadClients(newNumber);
     if (m_hooks.reorganiseAllYears) m_hooks.reorganiseAllYears(*this);
     WriteClientExportRecord(m_dm.DataRootPath(), newNumber);
@@ -966,7 +960,7 @@ void TFmMainAFA::OnDelLast() {
     m_frYear->Fill();
     if (m_frYear->List().Count() > 0) m_frYearAction->setVisible(true);
     YearChange();
-    m_dm.UpdateCurrentClient(SqlFormat("LAST_YEAR = '%d'", {m_frYear->MaxYear()}));
+    m_dm.UpdateCurrentClient(LastYearSetList(m_frYear->MaxYear()));
 }
 
 void TFmMainAFA::OnDelBook() {
