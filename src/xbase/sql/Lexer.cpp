@@ -106,7 +106,7 @@ std::vector<Token> Tokenize(std::string_view s) {
             if (i + 1 < n) {
                 for (const char* sym : kTwo) {
                     if (s[i] == sym[0] && s[i + 1] == sym[1]) {
-                        t.text = sym;
+                        t.text.assign(sym, 2);
                         two = true;
                         break;
                     }
