@@ -30,12 +30,12 @@ QString SqlFormat(std::string_view pattern, std::initializer_list<SqlArg> args) 
             out += '"';
             i += 3;
         } else if (c == '%') {
-            const char spec = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-            if (spec == '%') {
+            const char conversion = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+            if (conversion == '%') {
                 out += '%';
-            } else if (spec == 's') {
+            } else if (conversion == 's') {
                 out += take().Text();
-            } else if (spec == 'd') {
+            } else if (conversion == 'd') {
                 const SqlArg& a = take();
                 if (!a.IsNumber())
                     throw std::invalid_argument("SQL template: %d needs a number, got " + a.Text());

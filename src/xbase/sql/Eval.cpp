@@ -811,15 +811,15 @@ AggregateValues::AggregateValues(const std::vector<AggregateSpec>* specs)
 
 void AggregateValues::Add(const RowContext& row) {
     for (size_t i = 0; i < m_specs->size(); ++i) {
-        const AggregateSpec& spec = (*m_specs)[i];
+        const AggregateSpec& aggregate = (*m_specs)[i];
         Accumulator& acc = m_acc[i];
-        if (spec.function == AggregateFunction::CountStar) {
+        if (aggregate.function == AggregateFunction::CountStar) {
             ++acc.count;
             continue;
         }
-        const Cell v = spec.argument->Eval(row);
+        const Cell v = aggregate.argument->Eval(row);
         if (v.kind == Kind::Null) continue;
-        switch (spec.function) {
+        switch (aggregate.function) {
             case AggregateFunction::Sum:
             case AggregateFunction::Avg:
                 if (v.kind == Kind::Number) {
@@ -844,7 +844,7 @@ void AggregateValues::Add(const RowContext& row) {
                     Cell best = acc.best;
                     if (best.kind == Kind::Text) best.text = acc.bestText;
                     const int r = CompareCells(v, best);
-                    take = spec.function == AggregateFunction::Max ? (r == 1) : (r == -1);
+                    take = aggregate.function == AggregateFunction::Max ? (r == 1) : (r == -1);
                 }
                 ++acc.count;
                 if (take) {
@@ -1168,27 +1168,27 @@ NodePtr Compiler::Build(const Expr& e, bool aggregated) {
             if (!aggregated) Fail(e.op + " ist hier nicht erlaubt", e.offset);
             if (m_inAggregate) Fail("verschachtelte Summenfunktionen", e.offset);
             if (e.distinct) Fail(e.op + "(DISTINCT ...) wird nicht unterstützt", e.offset);
-            AggregateSpec spec;
+            AggregateSpec aggregate;
             Kind type = Kind::Number;
             if (e.star) {
-                spec.function = AggregateFunction::CountStar;
+                aggregate.function = AggregateFunction::CountStar;
             } else {
                 m_inAggregate = true;
-                spec.argument = Build(*e.args[0], false);
+                aggregate.argument = Build(*e.args[0], false);
                 m_inAggregate = false;
-                const Kind k = spec.argument->Type();
+                const Kind k = aggregate.argument->Type();
                 if (e.op == "SUM" || e.op == "AVG") {
                     if (k != Kind::Number && k != Kind::Null)
                         Fail(e.op + " erwartet Zahlen", e.offset);
-                    spec.function = e.op == "SUM" ? AggregateFunction::Sum : AggregateFunction::Avg;
+                    aggregate.function = e.op == "SUM" ? AggregateFunction::Sum : AggregateFunction::Avg;
                 } else if (e.op == "COUNT") {
-                    spec.function = AggregateFunction::Count;
+                    aggregate.function = AggregateFunction::Count;
                 } else {
-                    spec.function = e.op == "MAX" ? AggregateFunction::Max : AggregateFunction::Min;
+                    aggregate.function = e.op == "MAX" ? AggregateFunction::Max : AggregateFunction::Min;
                     type = k;
                 }
             }
-            m_aggregates.push_back(std::move(spec));
+            m_aggregates.push_back(std::move(aggregate));
             return std::make_unique<AggregateNode>(type, m_aggregates.size() - 1);
         }
     }

@@ -120,17 +120,17 @@ int RunSqlCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     Params params;
     for (int i = 4; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        std::string_view spec;
+        std::string_view paramText;
         if (arg == "--param" && i + 1 < argc) {
-            spec = argv[++i];
+            paramText = argv[++i];
         } else if (arg.substr(0, 8) == "--param=") {
-            spec = arg.substr(8);
+            paramText = arg.substr(8);
         } else {
             err << "Unbekanntes Argument: " << arg << "\n" << kUsage;
             return 2;
         }
         std::string error;
-        if (!ParseParam(spec, params, error)) {
+        if (!ParseParam(paramText, params, error)) {
             err << error << "\n";
             return 2;
         }
