@@ -136,7 +136,10 @@ bool CodePage::FromUtf8(std::string_view utf8, std::string& out, std::string* ba
         const size_t start = i;
         uint32_t cp = 0;
         if (!NextCodePoint(utf8, i, cp)) {
-            if (bad) *bad = "\\x" + std::to_string(b);
+            if (bad) {
+                static const char kHex[] = "0123456789ABCDEF";
+                *bad = {'\\', 'x', kHex[b >> 4], kHex[b & 0x0F]};
+            }
             return false;
         }
         const auto it = m_encode.find(cp);

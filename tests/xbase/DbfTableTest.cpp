@@ -134,6 +134,7 @@ TEST(DbfTableTest, ValuesThatDoNotFitAreErrorsNamingFieldAndValue) {
         {"ANSCH_WERT", Value(std::string("12")), "12"},
         {"INVENT_NR", Value("123456"), "123456"},
         {"BEZEICHNUN", Value("Kosten 100 €"), "€"},
+        {"BEZEICHNUN", Value("Kosten \xFF"), "\\xFF"},  // no UTF-8: the byte in hex
         {"ZUG_DATUM", Value("01.01.2024"), "01.01.2024"},
         {"FBIG", Value(1.0), "1"},
     };
