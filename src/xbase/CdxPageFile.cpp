@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "FileIo.h"
 #include "SystemError.h"
 #include "XbaseError.h"
 
@@ -77,19 +77,14 @@ PageFile::CachedPage& PageFile::Load(uint32_t offset) {
     auto it = m_cache.find(offset);
     if (it != m_cache.end()) return it->second;
     CachedPage page;
-    size_t done = 0;
-    while (done < kPageSize) {
-        ssize_t n = ::pread(m_fd, page.bytes.data() + done, kPageSize - done,
-                            static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("Seite " + std::to_string(offset) + " kann nicht gelesen werden: " + ErrnoText());
-        }
-        if (n == 0) {
-            // The file is shorter than its length said (another process truncated it).
-            Fail("Seiten-Offset " + std::to_string(offset) + " liegt außerhalb der Datei");
-        }
-        done += static_cast<size_t>(n);
+    const int64_t got =
+        PreadFully(m_fd, offset, reinterpret_cast<char*>(page.bytes.data()), kPageSize);
+    if (got < 0) {
+        Fail("Seite " + std::to_string(offset) + " kann nicht gelesen werden: " + ErrnoText());
+    }
+    if (got < static_cast<int64_t>(kPageSize)) {
+        // The file is shorter than its length said (another process truncated it).
+        Fail("Seiten-Offset " + std::to_string(offset) + " liegt außerhalb der Datei");
     }
     return m_cache.emplace(offset, page).first->second;
 }
@@ -174,19 +169,12 @@ void PageFile::Flush() {
     for (size_t i = 0; i < order.size(); ++i) {
         const uint32_t off = order[i].second;
         CachedPage& page = m_cache.at(off);
-        size_t done = 0;
-        while (done < kPageSize) {
-            ssize_t n = ::pwrite(m_fd, page.bytes.data() + done, kPageSize - done,
-                                 static_cast<off_t>(off) + static_cast<off_t>(done));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                // Keep what is not written yet for another attempt.
-                m_dirty.clear();
-                for (size_t j = i; j < order.size(); ++j) m_dirty.push_back(order[j].second);
-                Fail("Seite " + std::to_string(off) +
-                     " kann nicht geschrieben werden: " + ErrnoText());
-            }
-            done += static_cast<size_t>(n);
+        if (!PwriteFully(m_fd, off, reinterpret_cast<const char*>(page.bytes.data()), kPageSize)) {
+            const std::string error = ErrnoText();
+            // Keep what is not written yet for another attempt.
+            m_dirty.clear();
+            for (size_t j = i; j < order.size(); ++j) m_dirty.push_back(order[j].second);
+            Fail("Seite " + std::to_string(off) + " kann nicht geschrieben werden: " + error);
         }
         page.dirty = false;
     }

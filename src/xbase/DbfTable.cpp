@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "CdxIndex.h"
+#include "FileIo.h"
 #include "FileNames.h"
 #include "Numeric.h"
 #include "SystemError.h"
@@ -212,28 +212,14 @@ void DbfTable::Fail(const std::string& what) const {
 }
 
 void DbfTable::ReadAt(uint64_t offset, char* dst, size_t n) const {
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(m_fd, dst + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            Fail("Lesen fehlgeschlagen: " + ErrnoText());
-        }
-        if (r == 0) Fail("Datei endet unerwartet bei Byte " + std::to_string(offset + done));
-        done += static_cast<size_t>(r);
-    }
+    const int64_t got = PreadFully(m_fd, offset, dst, n);
+    if (got < 0) Fail("Lesen fehlgeschlagen: " + ErrnoText());
+    if (static_cast<size_t>(got) < n)
+        Fail("Datei endet unerwartet bei Byte " + std::to_string(offset + got));
 }
 
 void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pwrite(m_fd, src + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            Fail("Schreiben fehlgeschlagen: " + ErrnoText());
-        }
-        done += static_cast<size_t>(r);
-    }
+    if (!PwriteFully(m_fd, offset, src, n)) Fail("Schreiben fehlgeschlagen: " + ErrnoText());
 }
 
 void DbfTable::ReadHeader() {
@@ -714,14 +700,8 @@ void DbfTable::Pack() {
     bool renamed = false;
     try {
         auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
-            size_t done = 0;
-            while (done < n) {
-                const ssize_t r =
-                    ::pwrite(tfd, src + done, n - done, static_cast<off_t>(offset + done));
-                if (r < 0 && errno == EINTR) continue;
-                if (r < 0) Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
-                done += static_cast<size_t>(r);
-            }
+            if (!PwriteFully(tfd, offset, src, n))
+                Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
         };
         std::string header(static_cast<size_t>(m_headerLength), '\0');
         ReadAt(0, header.data(), header.size());
