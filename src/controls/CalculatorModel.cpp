@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "GermanFormat.h"
-#include "xbase/Numeric.h"
 
 namespace tavo {
 
@@ -11,16 +10,11 @@ CalculatorModel::CalculatorModel(double accumulator, int digits)
     : m_acc(accumulator), m_current(accumulator), m_digits(std::clamp(digits, 0, 10)) {}
 
 QString CalculatorModel::FormatDisplay(double value) const {
-    QString text = QString::fromStdString(xbase::DecimalText(value, m_digits));
-    const bool negative = text.startsWith(u'-');
-    if (negative) text.remove(0, 1);
-    const qsizetype dot = text.indexOf(u'.');
-    QString intPart = dot < 0 ? text : text.left(dot);
-    QString frac = dot < 0 ? QString() : text.mid(dot + 1);
-    while (frac.endsWith(u'0')) frac.chop(1);
-    if (intPart.isEmpty()) intPart = QStringLiteral("0");
-    return (negative ? QStringLiteral("-") : QString()) + GroupThousands(intPart) +
-           kDecimalSeparator + frac;
+    QString text = GermanNumber(value, m_digits);
+    if (text.isEmpty()) text = QStringLiteral("0");  // not a finite number
+    if (!text.contains(kDecimalSeparator)) return text + kDecimalSeparator;
+    while (text.endsWith(u'0')) text.chop(1);
+    return text;
 }
 
 QString CalculatorModel::EntryText() const {

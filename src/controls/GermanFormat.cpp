@@ -1,8 +1,9 @@
 #include "GermanFormat.h"
 
 #include <QStringList>
+#include <cmath>
 
-#include "xbase/Numeric.h"
+#include "store/Rounding.h"
 
 namespace tavo {
 
@@ -17,18 +18,10 @@ QString GroupThousands(const QString& digits) {
 }
 
 QString GermanNumber(double value, int decimals, bool grouped) {
-    QString text = QString::fromStdString(xbase::DecimalText(value, decimals));
-    if (text.isEmpty()) return text;
-    const bool negative = text.startsWith(u'-');
-    if (negative) text.remove(0, 1);
-    const qsizetype dot = text.indexOf(u'.');
-    QString intPart = dot < 0 ? text : text.left(dot);
-    const QString frac = dot < 0 ? QString() : text.mid(dot + 1);
-    if (grouped) intPart = GroupThousands(intPart);
-    QString out = negative ? QStringLiteral("-") : QString();
-    out += intPart;
-    if (!frac.isEmpty()) out += kDecimalSeparator + frac;
-    return out;
+    if (!std::isfinite(value)) return {};
+    QString text = FormatGermanNumber(value, decimals);
+    if (!grouped) text.remove(kThousandsSeparator);
+    return text;
 }
 
 bool ParseGermanNumber(const QString& text, double& value) {

@@ -12,8 +12,8 @@ inline constexpr QChar kThousandsSeparator = u'.';
 
 // Digits grouped by three from the right with the thousands dot ("1234567" -> "1.234.567").
 QString GroupThousands(const QString& digits);
-// A number rounded to `decimals` places (halves away from zero), with decimal comma and, when
-// `grouped`, thousands dots; "-" in front of a negative number that is not zero.
+// FormatGermanNumber (store/Rounding.h), without the thousands dots unless `grouped`; empty for
+// NaN and infinities.
 QString GermanNumber(double value, int decimals, bool grouped = true);
 // Parses "-1.234,56" (thousands dots optional); false for anything else.
 bool ParseGermanNumber(const QString& text, double& value);

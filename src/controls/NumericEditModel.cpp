@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "GermanFormat.h"
-#include "xbase/Numeric.h"
+#include "store/Rounding.h"
 
 namespace tavo {
 
@@ -18,9 +18,7 @@ bool IsDigit(QChar ch) {
 
 // The number as digits with a decimal comma and an optional leading minus.
 QString RawNumber(double value, int digits) {
-    QString text = QString::fromStdString(xbase::DecimalText(value, digits));
-    text.replace(u'.', kDecimalSeparator);
-    return text;
+    return GermanNumber(value, digits, false);
 }
 
 }  // namespace
@@ -60,8 +58,8 @@ void NumericEditModel::UpdateHint() {
 
 void NumericEditModel::SetDigitsNo(int digits) {
     m_digits = std::clamp(digits, 0, 10);
-    m_min = xbase::RoundDecimal(m_min, m_digits);
-    m_max = xbase::RoundDecimal(m_max, m_digits);
+    m_min = RoundTo(m_min, m_digits);
+    m_max = RoundTo(m_max, m_digits);
     EnsureMaxLength();
     if (m_hint.contains(QStringLiteral("Größ"))) UpdateHint();
     SetValue(Value());
