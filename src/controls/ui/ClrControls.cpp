@@ -1,29 +1,10 @@
 #include "ClrControls.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTimer>
 #include <limits>
 
-#include "FieldLinkSupport.h"
-
 namespace tavo {
-
-bool KeyChangesText(const QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return true;
-    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste) ||
-        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
-        event->matches(QKeySequence::DeleteEndOfWord) ||
-        event->matches(QKeySequence::DeleteStartOfWord) ||
-        event->matches(QKeySequence::DeleteEndOfLine)) {
-        return true;
-    }
-    const QString text = event->text();
-    return !text.isEmpty() && text[0].isPrint() && !(mods & Qt::ControlModifier);
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TClrEdit::TClrEdit(QWidget* parent)
     : QLineEdit(parent), ColorStateProperties(new ColorStateBinder(this)) {
