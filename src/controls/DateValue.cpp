@@ -8,6 +8,12 @@ namespace tavo {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
+constexpr double kMsecsPerDay = 86400000.0;
+
+// A day number with a time of day (0 <= time < 1); the fraction counts away from the epoch.
+double WithTime(double day, double time) {
+    return day >= 0 ? day + time : day - time;
+}
 
 }  // namespace
 
@@ -35,8 +41,20 @@ double TimeOfDay(double value) {
 double WithDate(double old, const QDate& date) {
     const double day = DateToValue(date);
     if (day == kNoDateValue) return kNoDateValue;
-    const double time = IsValidDateValue(old) ? TimeOfDay(old) : 0.0;
-    return day >= 0 ? day + time : day - time;
+    return WithTime(day, IsValidDateValue(old) ? TimeOfDay(old) : 0.0);
+}
+
+double DateTimeToValue(const QDate& date, const QTime& time) {
+    const double day = DateToValue(date);
+    if (day == kNoDateValue) return kNoDateValue;
+    return WithTime(day, time.isValid() ? time.msecsSinceStartOfDay() / kMsecsPerDay : 0.0);
+}
+
+QDateTime ValueToDateTime(double value) {
+    const QDate date = ValueToDate(value);
+    if (!date.isValid()) return {};
+    const int ms = static_cast<int>(std::lround(TimeOfDay(value) * kMsecsPerDay));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999)));
 }
 
 bool IsDateInRange(const QDate& date) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 
 namespace tavo {
 
@@ -34,6 +35,11 @@ bool IsValidDateValue(double value);
 double TimeOfDay(double value);
 // `date` combined with the time of day of `old`.
 double WithDate(double old, const QDate& date);
+// The value of a date and time of day; the no-date value for an invalid or out-of-range date.
+double DateTimeToValue(const QDate& date, const QTime& time);
+// The date and time of day of a value, the time to the millisecond; invalid for the no-date
+// value.
+QDateTime ValueToDateTime(double value);
 // Whether a date lies in the range the controls can hold.
 bool IsDateInRange(const QDate& date);
 

@@ -31,6 +31,26 @@ TEST(DateValueTest, NumbersCountDaysFrom30December1899) {
     EXPECT_FALSE(tavo::ValueToDate(tavo::kNoDateValue).isValid());
 }
 
+TEST(DateValueTest, DateTimesKeepTheirTimeOfDayOnBothSidesOfTheEpoch) {
+    const struct {
+        QDateTime dateTime;
+        double value;
+    } cases[] = {
+        {QDateTime(QDate(2024, 3, 15), QTime(18, 0)), 45366.75},
+        {QDateTime(QDate(1899, 12, 30), QTime(6, 0)), 0.25},
+        {QDateTime(QDate(1899, 12, 28), QTime(18, 0)), -2.75},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), 2958465.0 + 86399999.0 / 864e5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(tavo::DateTimeToValue(c.dateTime.date(), c.dateTime.time()), c.value)
+            << c.dateTime.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(tavo::ValueToDateTime(c.value), c.dateTime)
+            << c.dateTime.toString(Qt::ISODateWithMs).toStdString();
+    }
+    EXPECT_EQ(tavo::DateTimeToValue(QDate(99, 12, 31), QTime(12, 0)), tavo::kNoDateValue);
+    EXPECT_FALSE(tavo::ValueToDateTime(tavo::kNoDateValue).isValid());
+}
+
 TEST(DateEditModelTest, DisplayFormatFromTheShortDateFormat) {
     struct Case {
         QString format;

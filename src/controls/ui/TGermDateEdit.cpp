@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QTimer>
-#include <cmath>
 
 #include "FieldLinkSupport.h"
 #include "TDateEdCal_G.h"
@@ -152,10 +151,7 @@ double ValueOfField(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return kNoDateValue;
     if (value.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        const double day = DateToValue(dt.date());
-        if (day == kNoDateValue) return kNoDateValue;
-        const double time = dt.time().msecsSinceStartOfDay() / 86400000.0;
-        return day >= 0 ? day + time : day - time;
+        return DateTimeToValue(dt.date(), dt.time());
     }
     if (value.metaType().id() == QMetaType::QDate) return DateToValue(value.toDate());
     return kNoDateValue;
@@ -197,8 +193,7 @@ bool TDBGermDateEdit::UpdateRecord() {
     const QDate date = Date();
     if (date.isValid()) {
         if (m_link->Kind() == FieldLink::FieldKind::DateTime) {
-            const int ms = static_cast<int>(std::lround(TimeOfDay(Value()) * 86400000.0));
-            value = QDateTime(date, QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999)));
+            value = ValueToDateTime(Value());
         } else {
             value = date;
         }
