@@ -84,7 +84,7 @@ void DateEditModel::SetFormat(const QString& shortDateFormat) {
         }
         if (ch == u'M') break;
     }
-    m_text = IsValidDateValue(m_value) ? FormatDate(Date()) : QString();
+    m_text = FormatDate(Date());
     m_cursor = std::min(m_cursor, static_cast<int>(m_text.size()));
     m_selLength = 0;
 }
@@ -119,7 +119,7 @@ bool DateEditModel::SetValue(double value) {
     if (std::trunc(value) != std::trunc(m_value) && onBeforeChange) onBeforeChange();
     const bool changed = value != m_value;
     m_value = value;
-    m_text = IsValidDateValue(m_value) ? FormatDate(Date()) : QString();
+    m_text = FormatDate(Date());
     m_cursor = std::min(m_cursor, static_cast<int>(m_text.size()));
     if (m_selStart + m_selLength > m_text.size()) m_selLength = 0;
     return changed;
@@ -393,10 +393,14 @@ bool DateEditModel::ZeroDigits(int from, int to, int caret) {
     return changed;
 }
 
-bool DateEditModel::Backspace() {
+bool DateEditModel::ErasesAllDigits() const {
     QString rest = m_text;
     if (m_selLength > 0) rest.remove(m_selStart, m_selLength);
-    if (std::none_of(rest.begin(), rest.end(), IsDigit)) return Clear();
+    return std::none_of(rest.begin(), rest.end(), IsDigit);
+}
+
+bool DateEditModel::Backspace() {
+    if (ErasesAllDigits()) return Clear();
     if (m_selLength > 0) return ZeroDigits(m_selStart, m_selStart + m_selLength, m_selStart);
     if (m_cursor == 0) return false;
     if (IsSeparatorAt(m_cursor - 1)) {
@@ -408,9 +412,7 @@ bool DateEditModel::Backspace() {
 }
 
 bool DateEditModel::Delete() {
-    QString rest = m_text;
-    if (m_selLength > 0) rest.remove(m_selStart, m_selLength);
-    if (std::none_of(rest.begin(), rest.end(), IsDigit)) return Clear();
+    if (ErasesAllDigits()) return Clear();
     if (m_selLength > 0) return ZeroDigits(m_selStart, m_selStart + m_selLength, m_selStart);
     if (m_cursor >= m_text.size()) return false;
     if (IsSeparatorAt(m_cursor)) {
@@ -426,7 +428,7 @@ bool DateEditModel::TakeEditedText(const QString& text, int cursor) {
     const double old = m_value;
     const auto normalised = Normalise(text, cursor, QChar(), true);
     if (!normalised || !TakeDate(normalised->date)) {
-        m_text = IsValidDateValue(m_value) ? FormatDate(Date()) : QString();
+        m_text = FormatDate(Date());
         SetCaret(cursor);
         return false;
     }

@@ -79,6 +79,8 @@ private:
     // Applies the century rule and the range check; returns whether the value changed.
     bool TakeDate(const QDate& date);
     bool ZeroDigits(int from, int to, int caret);
+    // Whether Backspace or Delete would leave no digit: the text without the selection has none.
+    bool ErasesAllDigits() const;
 
     QString m_format;
     bool m_century = true;
