@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <system_error>
 
@@ -44,6 +45,17 @@ void PutDate(unsigned char* p, const Date& d) {
     p[0] = static_cast<unsigned char>(std::clamp(d.year - 1900, 0, 255));
     p[1] = static_cast<unsigned char>(d.month);
     p[2] = static_cast<unsigned char>(d.day);
+}
+
+// Bytes 1 to 7 of the header after a change: today's date and the record count.
+constexpr uint64_t kStampOffset = 1;
+std::array<char, 7> ChangeStamp(uint32_t count) {
+    std::array<unsigned char, 7> b{};
+    PutDate(b.data(), Date::Today());
+    WriteLe32(b.data() + 3, count);
+    std::array<char, 7> out;
+    std::memcpy(out.data(), b.data(), b.size());
+    return out;
 }
 
 bool ValidFieldName(const std::string& name) {
@@ -223,9 +235,7 @@ void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
 }
 
 void DbfTable::ReadHeader() {
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0) Fail("Dateigröße kann nicht gelesen werden: " + ErrnoText());
-    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    const uint64_t fileSize = FileSize();
     if (fileSize < 32)
         Fail("keine DBF-Tabelle: die Datei ist kürzer als ein Dateikopf (" +
              std::to_string(fileSize) + " Bytes)");
@@ -305,35 +315,39 @@ void DbfTable::OpenIndex() {
 // ---------------------------------------------------------------------------------------------
 // Counting
 
-uint32_t DbfTable::CountFromHeaderAndFile() {
-    unsigned char c[4];
-    ReadAt(4, reinterpret_cast<char*>(c), 4);
-    const uint32_t header = ReadLe32(c);
+uint64_t DbfTable::FileSize() const {
     struct stat st;
     if (::fstat(m_fd, &st) != 0) Fail("Dateigröße kann nicht gelesen werden: " + ErrnoText());
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    const uint64_t onDisk =
-        size > static_cast<uint64_t>(m_headerLength) ? (size - m_headerLength) / m_recordLength : 0;
-    m_count = static_cast<uint32_t>(std::min<uint64_t>(header, onDisk));
-    return m_count;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+uint32_t DbfTable::HeaderCount() const {
+    unsigned char c[4];
+    ReadAt(4, reinterpret_cast<char*>(c), 4);
+    return ReadLe32(c);
+}
+
+uint64_t DbfTable::RecordsOnDisk(uint64_t fileSize) const {
+    const auto header = static_cast<uint64_t>(m_headerLength);
+    return fileSize > header ? (fileSize - header) / m_recordLength : 0;
+}
+
+uint64_t DbfTable::RecordOffset(uint64_t recno) const {
+    return m_headerLength + (recno - 1) * m_recordLength;
 }
 
 uint32_t DbfTable::RecordCount() {
-    return CountFromHeaderAndFile();
+    const uint32_t header = HeaderCount();
+    m_count = static_cast<uint32_t>(std::min<uint64_t>(header, RecordsOnDisk(FileSize())));
+    return m_count;
 }
 
 DbfHealth DbfTable::Health() {
     DbfHealth h;
-    unsigned char c[4];
-    ReadAt(4, reinterpret_cast<char*>(c), 4);
-    h.headerCount = ReadLe32(c);
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0) Fail("Dateigröße kann nicht gelesen werden: " + ErrnoText());
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    h.recordsOnDisk = static_cast<uint32_t>(size > static_cast<uint64_t>(m_headerLength)
-                                                ? (size - m_headerLength) / m_recordLength
-                                                : 0);
-    const uint64_t endPos = m_headerLength + uint64_t(h.headerCount) * m_recordLength;
+    h.headerCount = HeaderCount();
+    const uint64_t size = FileSize();
+    h.recordsOnDisk = static_cast<uint32_t>(RecordsOnDisk(size));
+    const uint64_t endPos = RecordOffset(h.headerCount + uint64_t(1));
     if (endPos < size) {
         char b = 0;
         ReadAt(endPos, &b, 1);
@@ -488,11 +502,10 @@ void DbfTable::ReadRaw(uint32_t recno, uint32_t count, char* buffer) {
     if (count == 0) return;
     if (recno == 0 || recno - 1 + uint64_t(count) > m_count) {
         if (recno == 0 || recno - 1 + uint64_t(count) > RecordCount())
-            Fail("Datensatz " + std::to_string(recno + count - 1) + " existiert nicht (" +
+            Fail("Datensatz " + std::to_string(recno - 1 + uint64_t(count)) + " existiert nicht (" +
                  std::to_string(m_count) + " Datensätze)");
     }
-    ReadAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, buffer,
-           size_t(count) * m_recordLength);
+    ReadAt(RecordOffset(recno), buffer, size_t(count) * m_recordLength);
 }
 
 void DbfTable::RequireWritable(const char* what) const {
@@ -506,11 +519,18 @@ void DbfTable::RequireExclusive(const char* what) const {
 }
 
 void DbfTable::WriteHeaderCount(uint32_t count) {
-    unsigned char h[8];
-    PutDate(h + 1, Date::Today());
-    WriteLe32(h + 4, count);
-    WriteAt(1, reinterpret_cast<const char*>(h + 1), 7);
+    const auto stamp = ChangeStamp(count);
+    WriteAt(kStampOffset, stamp.data(), stamp.size());
     m_count = count;
+}
+
+FileLock* DbfTable::WriteLock() const {
+    return m_mode == OpenMode::Exclusive ? nullptr : m_lock.get();
+}
+
+void DbfTable::RequireRecord(uint32_t recno) {
+    if (recno == 0 || recno > RecordCount())
+        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
 }
 
 int DbfTable::TagField(const CdxTag& tag) const {
@@ -554,9 +574,9 @@ uint32_t DbfTable::Append(const Record& record) {
 uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
     RequireWritable("Anfügen");
     if (count == 0) return 0;
-    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
-    const uint32_t before = CountFromHeaderAndFile();
+    FileLock::WriteGuard guard(WriteLock());
+    if (m_index && WriteLock()) m_index->Reload();
+    const uint32_t before = RecordCount();
     if (uint64_t(before) + count > 0xFFFFFFFFull) Fail("Anfügen: zu viele Datensätze");
     const size_t bytesLength = size_t(count) * m_recordLength;
     std::string bytes;
@@ -568,7 +588,7 @@ uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
     }
     bytes.push_back(kEndMark);
     // The records are on disk before the header counts them.
-    WriteAt(m_headerLength + uint64_t(before) * m_recordLength, bytes.data(), bytes.size());
+    WriteAt(RecordOffset(before + uint64_t(1)), bytes.data(), bytes.size());
     WriteHeaderCount(before + count);
     if (m_index) {
         for (const auto& name : m_index->TagNames()) {
@@ -587,9 +607,8 @@ uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
 
 std::unique_ptr<FileLock::WriteGuard> DbfTable::BeginWrite() {
     RequireWritable("Schreiben");
-    auto guard = std::make_unique<FileLock::WriteGuard>(
-        m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
+    auto guard = std::make_unique<FileLock::WriteGuard>(WriteLock());
+    if (m_index && WriteLock()) m_index->Reload();
     return guard;
 }
 
@@ -597,39 +616,34 @@ void DbfTable::Write(uint32_t recno, const Record& record) {
     RequireWritable("Schreiben");
     if (record.m_bytes.size() != static_cast<size_t>(m_recordLength))
         Fail("Schreiben: der Datensatz gehört nicht zu dieser Tabelle");
-    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (m_index && m_mode != OpenMode::Exclusive) m_index->Reload();
+    FileLock::WriteGuard guard(WriteLock());
+    if (m_index && WriteLock()) m_index->Reload();
     std::string old(static_cast<size_t>(m_recordLength), '\0');
     ReadRaw(recno, 1, old.data());
-    const uint64_t pos = m_headerLength + uint64_t(recno - 1) * m_recordLength;
-    WriteAt(pos, record.m_bytes.data(), record.m_bytes.size());
+    WriteAt(RecordOffset(recno), record.m_bytes.data(), record.m_bytes.size());
     UpdateIndexForWrite(recno, old, record.m_bytes);
 }
 
 bool DbfTable::IsDeleted(uint32_t recno) {
+    RequireRecord(recno);
     char flag = 0;
-    if (recno == 0 || recno > RecordCount())
-        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
-    ReadAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
+    ReadAt(RecordOffset(recno), &flag, 1);
     return flag == '*';
 }
 
+void DbfTable::WriteDeletionFlag(uint32_t recno, char flag, const char* what) {
+    RequireWritable(what);
+    FileLock::WriteGuard guard(WriteLock());
+    RequireRecord(recno);
+    WriteAt(RecordOffset(recno), &flag, 1);
+}
+
 void DbfTable::Delete(uint32_t recno) {
-    RequireWritable("Löschen");
-    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (recno == 0 || recno > RecordCount())
-        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
-    const char flag = '*';
-    WriteAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
+    WriteDeletionFlag(recno, '*', "Löschen");
 }
 
 void DbfTable::Recall(uint32_t recno) {
-    RequireWritable("Zurückholen");
-    FileLock::WriteGuard guard(m_mode == OpenMode::Exclusive ? nullptr : m_lock.get());
-    if (recno == 0 || recno > RecordCount())
-        Fail("Datensatz " + std::to_string(recno) + " existiert nicht");
-    const char flag = ' ';
-    WriteAt(m_headerLength + uint64_t(recno - 1) * m_recordLength, &flag, 1);
+    WriteDeletionFlag(recno, ' ', "Zurückholen");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -708,7 +722,6 @@ void DbfTable::Pack() {
         writeAll(0, header.data(), header.size());
         // Copy the records that are not deleted, in blocks.
         uint32_t kept = 0;
-        std::vector<std::pair<uint32_t, std::string>> keys;  // unused unless tags exist
         constexpr uint32_t kBlock = 4096;
         std::string in;
         std::string out;
@@ -728,10 +741,8 @@ void DbfTable::Pack() {
         }
         const char end = kEndMark;
         writeAll(m_headerLength + uint64_t(kept) * m_recordLength, &end, 1);
-        unsigned char h[8];
-        PutDate(h + 1, Date::Today());
-        WriteLe32(h + 4, kept);
-        writeAll(1, reinterpret_cast<const char*>(h + 1), 7);
+        const auto stamp = ChangeStamp(kept);
+        writeAll(kStampOffset, stamp.data(), stamp.size());
         if (::fsync(tfd) != 0)
             Fail("Packen: " + tp +
                  " kann nicht auf den Datenträger geschrieben werden: " + ErrnoText());
@@ -754,7 +765,7 @@ void DbfTable::Pack() {
     }
     ::close(m_fd);
     m_fd = tfd;
-    CountFromHeaderAndFile();
+    RecordCount();
     // Record numbers changed: rebuild every tag.
     if (m_index) {
         std::vector<std::pair<std::string, std::string>> tags;

@@ -153,10 +153,19 @@ private:
     void WriteHeaderCount(uint32_t count);
     void OpenIndex();
     int TagField(const CdxTag& tag) const;
-    void UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes, const std::string& newBytes);
+    void UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes,
+                             const std::string& newBytes);
     void RequireWritable(const char* what) const;
     void RequireExclusive(const char* what) const;
-    uint32_t CountFromHeaderAndFile();
+    void RequireRecord(uint32_t recno);
+    // The lock writers of several processes take turns on; none when the table is ours alone.
+    FileLock* WriteLock() const;
+    void WriteDeletionFlag(uint32_t recno, char flag, const char* what);
+    uint64_t FileSize() const;
+    uint32_t HeaderCount() const;  // the record count as the header has it
+    uint64_t RecordsOnDisk(uint64_t fileSize) const;
+    // Byte offset of a record; the record after the last one gives the end of the records.
+    uint64_t RecordOffset(uint64_t recno) const;
     void ReadAt(uint64_t offset, char* dst, size_t n) const;
     void WriteAt(uint64_t offset, const char* src, size_t n) const;
     [[noreturn]] void Fail(const std::string& what) const;
