@@ -23,10 +23,6 @@ namespace tavo {
 
 namespace {
 
-std::filesystem::path Fs(const QString& path) {
-    return std::filesystem::path(path.toStdString());
-}
-
 bool IsPlainFile(const QString& path) {
     const QFileInfo info(ResolvePath(path));
     return info.exists() && !info.isDir();
@@ -64,7 +60,7 @@ bool CreateClientYear(const QString& dataRoot, const QString& clientNumber, int 
             const QString file = ResolvePath(groups);
             const QString statement = SqlFormat(
                 "INSERT INTO \"%s\" %s", {FileNameOf(file), SqlFormat(kInterimInsert, {currency})});
-            xbase::sql::Connection(Fs(dir)).Execute(statement.toStdString());
+            OpenConnection(file).Execute(statement.toStdString());
         }
         RebuildIndexOfFile(groups);
     }
@@ -78,7 +74,7 @@ QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNu
     CheckClientNumber(clientNumber);
     const QString root = WithTrailingSlash(dataRoot);
     const QString masterPath = ResolvePath(root + QLatin1String(kClientMasterFileName));
-    auto master = xbase::DbfTable::Open(Fs(masterPath), {xbase::OpenMode::ReadOnly, false});
+    auto master = xbase::DbfTable::Open(ToFsPath(masterPath), {xbase::OpenMode::ReadOnly, false});
     const int fnr = master->FieldIndex("FNR");
     if (fnr < 0) throw xbase::XbaseError(masterPath.toStdString(), "no field FNR");
 
@@ -145,7 +141,7 @@ QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNu
 void RecountGroupRecords(const QString& groupTablePath, const QString& assetTablePath) {
     std::map<std::string, int64_t> perGroup;
     {
-        auto assets = xbase::DbfTable::Open(Fs(ResolvePath(assetTablePath)),
+        auto assets = xbase::DbfTable::Open(ToFsPath(ResolvePath(assetTablePath)),
                                             {xbase::OpenMode::ReadOnly, false});
         const int field = assets->FieldIndex("GRUPPEN_NR");
         if (field < 0) throw xbase::XbaseError(assets->Path().string(), "no field GRUPPEN_NR");
@@ -158,7 +154,7 @@ void RecountGroupRecords(const QString& groupTablePath, const QString& assetTabl
         }
     }
 
-    auto groups = xbase::DbfTable::Open(Fs(ResolvePath(groupTablePath)), {});
+    auto groups = xbase::DbfTable::Open(ToFsPath(ResolvePath(groupTablePath)), {});
     const int key = groups->FieldIndex("GRUPPEN_NR");
     const int srec = groups->FieldIndex("SREC");
     if (key < 0 || srec < 0)

@@ -6,25 +6,19 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "xbase/FileNames.h"
+#include "store/FileUtil.h"
 
 namespace tavo {
 
 namespace {
 
-QString FromFs(const std::filesystem::path& p) {
-    return QString::fromStdString(p.string());
-}
-
 // `parent` + `name` + "/", with the spelling of an existing entry of another case.
 QString SubDir(const QString& parent, const QString& name) {
-    const auto found = xbase::FindNoCase(parent.toStdString(), name.toStdString());
-    return WithTrailingSlash(parent + (found ? FromFs(found->filename()) : name));
+    return WithTrailingSlash(ResolvePath(parent + name));
 }
 
 QString SubFile(const QString& parent, const QString& name) {
-    const auto found = xbase::FindNoCase(parent.toStdString(), name.toStdString());
-    return parent + (found ? FromFs(found->filename()) : name);
+    return ResolvePath(parent + name);
 }
 
 bool MakeDirectory(const QString& dir) {
