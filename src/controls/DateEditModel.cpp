@@ -15,10 +15,6 @@ QString& ProgramShortDateFormat() {
     return format;
 }
 
-bool IsDigit(QChar ch) {
-    return ch >= u'0' && ch <= u'9';
-}
-
 bool IsDateLetter(QChar ch) {
     return ch == u'D' || ch == u'M' || ch == u'Y';
 }

@@ -10,6 +10,9 @@ class EditTextModel {
 public:
     virtual ~EditTextModel() = default;
 
+    // An ASCII digit, the only digits the edits accept.
+    static bool IsDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+
     const QString& Text() const { return m_text; }
 
     // Caret and selection as the widget has them; clamped to the text.

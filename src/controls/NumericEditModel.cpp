@@ -12,13 +12,14 @@ namespace {
 
 constexpr int kMaxMaxLength = 15;
 
-bool IsDigit(QChar ch) {
-    return ch >= u'0' && ch <= u'9';
-}
-
 // The number as digits with a decimal comma and an optional leading minus.
 QString RawNumber(double value, int digits) {
     return GermanNumber(value, digits, false);
+}
+
+// A character of the raw text: a digit or the decimal comma.
+bool IsRawChar(QChar ch) {
+    return EditTextModel::IsDigit(ch) || ch == kDecimalSeparator;
 }
 
 }  // namespace
@@ -128,15 +129,15 @@ void NumericEditModel::Enter() {
 QString NumericEditModel::RawOf(const QString& text) {
     QString raw;
     for (const QChar ch : text) {
-        if (IsDigit(ch) || ch == kDecimalSeparator) raw += ch;
+        if (IsRawChar(ch)) raw += ch;
     }
     return raw;
 }
 
-int NumericEditModel::ToRaw(const QString& text, int pos) const {
+int NumericEditModel::ToRaw(const QString& text, int pos) {
     int raw = 0;
     for (int i = 0; i < std::min(pos, static_cast<int>(text.size())); ++i) {
-        if (IsDigit(text[i]) || text[i] == kDecimalSeparator) ++raw;
+        if (IsRawChar(text[i])) ++raw;
     }
     return raw;
 }
@@ -330,18 +331,14 @@ bool NumericEditModel::Backspace() {
 }
 
 bool NumericEditModel::Delete() {
-    QString raw = RawOf(m_text);
-    bool negative = m_negative;
-    int caret = 0;
-    if (m_selLength > 0) {
-        return Backspace();
-    }
+    if (m_selLength > 0) return Backspace();
     int pos = m_cursor;
     while (pos < m_text.size() && !IsDigit(m_text[pos])) ++pos;
     if (pos >= m_text.size()) return false;
-    caret = ToRaw(m_text, pos);
+    QString raw = RawOf(m_text);
+    const int caret = ToRaw(m_text, pos);
     raw.remove(caret, 1);
-    return Apply(Format(raw, negative, caret, true));
+    return Apply(Format(raw, m_negative, caret, true));
 }
 
 bool NumericEditModel::Step(int direction) {
@@ -368,15 +365,7 @@ void NumericEditModel::Escape() {
 
 bool NumericEditModel::TakeEditedText(const QString& text, int cursor) {
     const bool negative = NegativeAllowed() && text.contains(u'-');
-    QString raw;
-    int caret = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (IsDigit(text[i]) || text[i] == kDecimalSeparator) {
-            raw += text[i];
-            if (i < cursor) ++caret;
-        }
-    }
-    return Apply(Format(raw, negative, caret, true));
+    return Apply(Format(RawOf(text), negative, ToRaw(text, cursor), true));
 }
 
 }  // namespace tavo

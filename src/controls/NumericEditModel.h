@@ -82,7 +82,7 @@ private:
     void EnsureMaxLength();
     int SignLength() const { return m_negative ? 1 : 0; }
     // Caret position in the shown text <-> in the text without sign and thousands dots.
-    int ToRaw(const QString& text, int pos) const;
+    static int ToRaw(const QString& text, int pos);
     static int FromRaw(const QString& text, int rawPos);
     // Text without sign and thousands dots.
     static QString RawOf(const QString& text);

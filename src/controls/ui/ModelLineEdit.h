@@ -31,8 +31,6 @@ public:
 protected:
     ModelLineEdit(QWidget* parent, const QColor& disableColor);
 
-    static bool IsDigitChar(QChar ch) { return ch >= u'0' && ch <= u'9'; }
-
     virtual EditTextModel& TextModel() = 0;
     // A spin button was clicked (before the step is taken).
     virtual void SpinClicked(int direction) = 0;

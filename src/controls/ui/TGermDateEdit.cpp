@@ -93,7 +93,7 @@ void TGermDateEdit::keyPressEvent(QKeyEvent* event) {
             });
         } else if (ch == u'+' || ch == u'-') {
             StepBy(ch == u'+' ? 1 : -1, false);
-        } else if (IsDigitChar(ch) || ch == u' ') {
+        } else if (EditTextModel::IsDigit(ch) || ch == u' ') {
             if (!CanModify()) return;
             ApplyKey([&] { return m_model.TypeChar(ch); });
         }

@@ -129,9 +129,11 @@ void TSpinDblEdit::keyPressEvent(QKeyEvent* event) {
                 m_model.DecimalKey();
                 return false;
             });
-        } else if (IsDigitChar(ch) || ch == u'-' || ch == u'+') {
+        } else if (EditTextModel::IsDigit(ch) || ch == u'-' || ch == u'+') {
             if (!CanModify()) return;
-            ApplyKey([&] { return IsDigitChar(ch) ? m_model.TypeDigit(ch) : m_model.SignKey(ch); });
+            ApplyKey([&] {
+                return EditTextModel::IsDigit(ch) ? m_model.TypeDigit(ch) : m_model.SignKey(ch);
+            });
         }
         return;  // anything else printable is swallowed
     }
