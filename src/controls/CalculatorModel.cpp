@@ -58,12 +58,7 @@ void CalculatorModel::Digit(int digit) {
 void CalculatorModel::DecimalKey() {
     if (m_digits == 0) return;
     m_error = false;
-    if (!m_entering) {
-        m_entering = true;
-        m_entryNegative = false;
-        m_entryInt = QStringLiteral("0");
-        m_entryFrac.clear();
-    }
+    if (!m_entering) StartEntry();
     m_fraction = true;
     m_lastWasOperator = false;
 }
