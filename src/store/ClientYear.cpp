@@ -21,15 +21,6 @@
 
 namespace tavo {
 
-namespace {
-
-bool IsPlainFile(const QString& path) {
-    const QFileInfo info(ResolvePath(path));
-    return info.exists() && !info.isDir();
-}
-
-}  // namespace
-
 QString ClientDirectory(const QString& dataRoot, const QString& clientNumber) {
     return ResolvePath(WithTrailingSlash(dataRoot) + clientNumber + QLatin1Char('/'));
 }
@@ -67,7 +58,7 @@ bool CreateClientYear(const QString& dataRoot, const QString& clientNumber, int 
 
     const QString assets = dir + assetName;
     if (CreateTableIfMissing(assets, kAssetTableCreate, false)) RebuildIndexOfFile(assets);
-    return IsPlainFile(assets);
+    return IsPlainFile(ResolvePath(assets));
 }
 
 QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNumber) {

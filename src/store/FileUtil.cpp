@@ -90,8 +90,7 @@ bool RemoveFileOrDirectory(const QString& path, bool ask, UserPrompt* prompt) {
     if (wantDirectory) target.chop(1);
     if (target.isEmpty()) return false;
     target = ResolvePath(target);
-    const QFileInfo info(target);
-    const bool fits = wantDirectory ? info.isDir() : (info.exists() && !info.isDir());
+    const bool fits = wantDirectory ? QFileInfo(target).isDir() : IsPlainFile(target);
     if (fits) {
         if (ask && (!prompt || !prompt->AskYesNo(QStringLiteral("'%1' endgültig löschen?")
                                                      .arg(QDir::toNativeSeparators(target)))))
@@ -130,6 +129,11 @@ qint64 SumFileSizes(const QString& pathWithMask) {
     qint64 sum = 0;
     for (const QString& file : FilesMatching(pathWithMask)) sum += QFileInfo(file).size();
     return sum;
+}
+
+bool IsPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
 }
 
 QString ResolvePath(const QString& path) {

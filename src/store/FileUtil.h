@@ -36,6 +36,9 @@ QString FileDateText(const QString& path, const QString& format);
 // The sum of the sizes of the files matching a mask.
 qint64 SumFileSizes(const QString& pathWithMask);
 
+// True when `path` names an existing entry that is not a directory.
+bool IsPlainFile(const QString& path);
+
 // An existing file or directory of another case, else `path` unchanged.
 QString ResolvePath(const QString& path);
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cmath>
 #include <exception>
@@ -27,11 +26,6 @@ namespace tavo {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsPlainFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 void RequireFieldName(const QString& field) {
     if (!IsFieldName(field.toStdString()))
