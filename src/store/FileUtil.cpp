@@ -38,26 +38,27 @@ bool Match(const QString& name, qsizetype n, const QString& mask, qsizetype m) {
     return m == mask.size();
 }
 
-// Splits "dir/mask" (either separator) into the directory with trailing "/" and the mask.
-void SplitMask(const QString& pathWithMask, QString& dir, QString& mask) {
-    const QString p = QDir::fromNativeSeparators(pathWithMask);
+}  // namespace
+
+QString DirectoryOf(const QString& path) {
+    const QString p = QDir::fromNativeSeparators(path);
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    dir = slash < 0 ? QStringLiteral("./") : p.left(slash + 1);
-    mask = p.mid(slash + 1);
+    return slash < 0 ? QStringLiteral("./") : p.left(slash + 1);
 }
 
-}  // namespace
+QString FileNameOf(const QString& path) {
+    const QString p = QDir::fromNativeSeparators(path);
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 bool MatchesMask(const QString& fileName, const QString& mask) {
     return Match(fileName, 0, mask, 0);
 }
 
 QStringList FilesMatching(const QString& pathWithMask) {
-    QString dir;
-    QString mask;
-    SplitMask(pathWithMask, dir, mask);
+    const QString mask = FileNameOf(pathWithMask);
     QStringList result;
-    const QDir d(ResolvePath(dir));
+    const QDir d(ResolvePath(DirectoryOf(pathWithMask)));
     const auto entries = d.entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : entries) {

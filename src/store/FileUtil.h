@@ -9,6 +9,11 @@ namespace tavo {
 
 class UserPrompt;
 
+// The directory of a file (or of a mask) with a trailing "/" ("./" when the path names none),
+// and its file name.
+QString DirectoryOf(const QString& path);
+QString FileNameOf(const QString& path);
+
 // File masks of the data ("F900????.DBF", "$$*.tmp"): "*" any run of characters, "?" exactly
 // one character, letters compared without regard to case.
 bool MatchesMask(const QString& fileName, const QString& mask);

@@ -61,17 +61,6 @@ void RemoveIfExists(const fs::path& path) {
 
 // ---- Paths ----------------------------------------------------------------------------------
 
-QString DirectoryOf(const QString& path) {
-    const QString p = QDir::fromNativeSeparators(path);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QStringLiteral("./") : p.left(slash + 1);
-}
-
-QString FileNameOf(const QString& path) {
-    const QString p = QDir::fromNativeSeparators(path);
-    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString TableFilePath(xbase::Dataset& table) {
     return FromFsPath(table.Table().Path());
 }

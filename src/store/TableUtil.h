@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "store/FileUtil.h"
 #include "xbase/Dataset.h"
 #include "xbase/sql/Connection.h"
 
@@ -20,9 +21,7 @@ class UserPrompt;
 
 // ---- Paths ----------------------------------------------------------------------------------
 
-// The directory of a table file with a trailing "/", and its file name.
-QString DirectoryOf(const QString& path);
-QString FileNameOf(const QString& path);
+// DirectoryOf and FileNameOf of a table file: FileUtil.h.
 // The full path and the directory (with "/") of an open dataset's table; XbaseError when the
 // dataset is not open.
 QString TableFilePath(xbase::Dataset& table);
