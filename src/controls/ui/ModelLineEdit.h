@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "ColorStateBinder.h"
+#include "FieldLinkSupport.h"
 #include "Glyphs.h"
 #include "controls/EditTextModel.h"
 
@@ -69,6 +70,50 @@ private:
     QToolButton* m_popupButton = nullptr;
     bool m_autoSelect = true;
     bool m_inKey = false;
+};
+
+// What the data-aware date and numeric edit add to their plain edit: the field link, edit mode
+// before any change, the field marked modified on a change, and the record written on leaving
+// (the focus stays when the record refuses the value). `Self`, the data-aware control, shows
+// the field (Reset), gives the value to write (FieldValue) and declares the DataError signal,
+// which a template cannot.
+template <class Self, class Edit>
+class FieldBoundEdit : public Edit {
+public:
+    using Edit::Edit;
+
+    FieldLink* Link() const { return m_link; }
+    bool ReadOnly() const { return this->isReadOnly(); }
+    void SetReadOnly(bool readOnly) { this->setReadOnly(readOnly); }
+
+    bool CanModify() override { return CanModifyField(this->isReadOnly(), m_link); }
+    // Writes the control's value into the record; false (and DataError) when refused.
+    bool UpdateRecord() {
+        if (!m_link || !this->isModified()) return true;
+        if (!WriteFieldOrReport(static_cast<Self*>(this), m_link.data(), FieldValue())) {
+            return false;
+        }
+        this->ClearModified();
+        return true;
+    }
+
+protected:
+    // Binds the control and shows the field.
+    void BindLink(FieldLink* link) { BindFieldLink(static_cast<Self*>(this), m_link, link); }
+    // The control's value as the field takes it.
+    virtual QVariant FieldValue() const = 0;
+
+    void UserChanged() override {
+        Edit::UserChanged();
+        if (m_link) m_link->SetModified();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        Edit::focusOutEvent(event);
+        WriteOnFocusOut(this, event);
+    }
+
+private:
+    QPointer<FieldLink> m_link;
 };
 
 }  // namespace tavo

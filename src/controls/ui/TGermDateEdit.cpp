@@ -159,22 +159,15 @@ double ValueOfField(const QVariant& value) {
 
 }  // namespace
 
-TDBGermDateEdit::TDBGermDateEdit(QWidget* parent) : TGermDateEdit(parent) {}
-
-void TDBGermDateEdit::SetFieldLink(FieldLink* link) {
-    BindFieldLink(this, m_link, link);
-}
-
-bool TDBGermDateEdit::CanModify() {
-    return CanModifyField(isReadOnly(), m_link);
-}
+TDBGermDateEdit::TDBGermDateEdit(QWidget* parent) : FieldBoundEdit(parent) {}
 
 void TDBGermDateEdit::Reset() {
     double value = kNoDateValue;
-    if (m_link && m_link->IsAvailable()) {
-        const FieldLink::FieldKind kind = m_link->Kind();
+    const FieldLink* link = Link();
+    if (link && link->IsAvailable()) {
+        const FieldLink::FieldKind kind = link->Kind();
         if (kind == FieldLink::FieldKind::Date || kind == FieldLink::FieldKind::DateTime) {
-            value = ValueOfField(m_link->Read());
+            value = ValueOfField(link->Read());
         }
     }
     Model().SetValue(value);
@@ -182,30 +175,11 @@ void TDBGermDateEdit::Reset() {
     ShowModel();
 }
 
-void TDBGermDateEdit::UserChanged() {
-    TGermDateEdit::UserChanged();
-    if (m_link) m_link->SetModified();
-}
-
-bool TDBGermDateEdit::UpdateRecord() {
-    if (!m_link || !isModified()) return true;
-    QVariant value;
+QVariant TDBGermDateEdit::FieldValue() const {
     const QDate date = Date();
-    if (date.isValid()) {
-        if (m_link->Kind() == FieldLink::FieldKind::DateTime) {
-            value = ValueToDateTime(Value());
-        } else {
-            value = date;
-        }
-    }
-    if (!WriteFieldOrReport(this, m_link, value)) return false;
-    ClearModified();
-    return true;
-}
-
-void TDBGermDateEdit::focusOutEvent(QFocusEvent* event) {
-    TGermDateEdit::focusOutEvent(event);
-    WriteOnFocusOut(this, event);
+    if (!date.isValid()) return {};  // clears the field
+    if (Link()->Kind() == FieldLink::FieldKind::DateTime) return ValueToDateTime(Value());
+    return date;
 }
 
 void TDBGermDateEdit::EscapePressed(QKeyEvent* /*event*/) {

@@ -71,34 +71,23 @@ private:
 };
 
 // The data-aware date edit, bound to a date or date-time field.
-class TDBGermDateEdit : public TGermDateEdit {
+class TDBGermDateEdit : public FieldBoundEdit<TDBGermDateEdit, TGermDateEdit> {
     Q_OBJECT
 
 public:
     explicit TDBGermDateEdit(QWidget* parent = nullptr);
 
-    FieldLink* Link() const { return m_link; }
-    void SetFieldLink(FieldLink* link);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
-
-    bool CanModify() override;
+    void SetFieldLink(FieldLink* link) { BindLink(link); }
     // Shows the field's value again.
     void Reset();
-    // Writes the control's value into the record; false (and DataError) when refused.
-    bool UpdateRecord();
 
 signals:
     // The record refused the value on leaving the control; the focus stays in the control.
     void DataError(const QString& message);
 
 protected:
-    void focusOutEvent(QFocusEvent* event) override;
-    void UserChanged() override;
+    QVariant FieldValue() const override;
     void EscapePressed(QKeyEvent* event) override;
-
-private:
-    QPointer<FieldLink> m_link;
 };
 
 }  // namespace tavo

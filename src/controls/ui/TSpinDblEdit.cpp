@@ -195,11 +195,11 @@ void TSpinDblEdit::OnCalculatorClosed(bool taken, double result) {
 
 // ---------------------------------------------------------------------------------------------
 
-TDBSpinDblEdit::TDBSpinDblEdit(QWidget* parent) : TSpinDblEdit(parent) {}
+TDBSpinDblEdit::TDBSpinDblEdit(QWidget* parent) : FieldBoundEdit(parent) {}
 
 void TDBSpinDblEdit::SetFieldLink(FieldLink* link) {
     if (link && link->IsAvailable()) AdaptToField(*link);
-    BindFieldLink(this, m_link, link);
+    BindLink(link);
 }
 
 void TDBSpinDblEdit::AdaptToField(const FieldLink& link) {
@@ -231,16 +231,13 @@ void TDBSpinDblEdit::AdaptToField(const FieldLink& link) {
     }
 }
 
-bool TDBSpinDblEdit::CanModify() {
-    return CanModifyField(isReadOnly(), m_link);
-}
-
 void TDBSpinDblEdit::Reset() {
     double value = 0;
-    if (m_link && m_link->IsAvailable()) {
-        const QVariant field = m_link->Read();
+    const FieldLink* link = Link();
+    if (link && link->IsAvailable()) {
+        const QVariant field = link->Read();
         if (!field.isNull() && field.isValid()) {
-            switch (m_link->Kind()) {
+            switch (link->Kind()) {
                 case FieldLink::FieldKind::Integer:
                     value = static_cast<double>(field.toLongLong());
                     break;
@@ -261,27 +258,11 @@ void TDBSpinDblEdit::Reset() {
     ShowModel();
 }
 
-void TDBSpinDblEdit::UserChanged() {
-    TSpinDblEdit::UserChanged();
-    if (m_link) m_link->SetModified();
-}
-
-bool TDBSpinDblEdit::UpdateRecord() {
-    if (!m_link || !isModified()) return true;
-    QVariant value;
-    if (m_link->Kind() == FieldLink::FieldKind::Integer) {
-        value = static_cast<qlonglong>(std::trunc(Value()));
-    } else {
-        value = Value();
+QVariant TDBSpinDblEdit::FieldValue() const {
+    if (Link()->Kind() == FieldLink::FieldKind::Integer) {
+        return static_cast<qlonglong>(std::trunc(Value()));
     }
-    if (!WriteFieldOrReport(this, m_link, value)) return false;
-    ClearModified();
-    return true;
-}
-
-void TDBSpinDblEdit::focusOutEvent(QFocusEvent* event) {
-    TSpinDblEdit::focusOutEvent(event);
-    WriteOnFocusOut(this, event);
+    return Value();
 }
 
 void TDBSpinDblEdit::EscapePressed() {

@@ -108,35 +108,28 @@ private:
 };
 
 // The data-aware numeric edit, bound to a numeric field.
-class TDBSpinDblEdit : public TSpinDblEdit {
+class TDBSpinDblEdit : public FieldBoundEdit<TDBSpinDblEdit, TSpinDblEdit> {
     Q_OBJECT
 
 public:
     explicit TDBSpinDblEdit(QWidget* parent = nullptr);
 
-    FieldLink* Link() const { return m_link; }
     // Binds the control and adapts decimals and range to the field.
     void SetFieldLink(FieldLink* link);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
-
-    bool CanModify() override;
+    // Shows the field's value again.
     void Reset();
-    bool UpdateRecord();
 
 signals:
+    // The record refused the value on leaving the control; the focus stays in the control.
     void DataError(const QString& message);
 
 protected:
-    void focusOutEvent(QFocusEvent* event) override;
-    void UserChanged() override;
+    QVariant FieldValue() const override;
     void EscapePressed() override;
 
 private:
     // Decimals and range of the field.
     void AdaptToField(const FieldLink& link);
-
-    QPointer<FieldLink> m_link;
 };
 
 }  // namespace tavo
