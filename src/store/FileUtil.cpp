@@ -16,8 +16,23 @@ bool EqualChar(QChar a, QChar b) {
     return a == b || a.toCaseFolded() == b.toCaseFolded();
 }
 
-bool Match(const QString& name, qsizetype n, const QString& mask, qsizetype m) {
+}  // namespace
+
+QString DirectoryOf(const QString& path) {
+    const QString p = QDir::fromNativeSeparators(path);
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral("./") : p.left(slash + 1);
+}
+
+QString FileNameOf(const QString& path) {
+    const QString p = QDir::fromNativeSeparators(path);
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool MatchesMask(const QString& name, const QString& mask) {
     // Iterative wildcard match with back-tracking to the last "*".
+    qsizetype n = 0;
+    qsizetype m = 0;
     qsizetype starMask = -1;
     qsizetype starName = 0;
     while (n < name.size()) {
@@ -36,23 +51,6 @@ bool Match(const QString& name, qsizetype n, const QString& mask, qsizetype m) {
     }
     while (m < mask.size() && mask[m] == QLatin1Char('*')) ++m;
     return m == mask.size();
-}
-
-}  // namespace
-
-QString DirectoryOf(const QString& path) {
-    const QString p = QDir::fromNativeSeparators(path);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QStringLiteral("./") : p.left(slash + 1);
-}
-
-QString FileNameOf(const QString& path) {
-    const QString p = QDir::fromNativeSeparators(path);
-    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-bool MatchesMask(const QString& fileName, const QString& mask) {
-    return Match(fileName, 0, mask, 0);
 }
 
 QStringList FilesMatching(const QString& pathWithMask) {
