@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -124,6 +125,48 @@ protected:
 private:
     QPointer<FieldLink> m_link;
     bool m_autoSelClick = true;
+    bool m_modified = false;
+    bool m_resetting = false;
+};
+
+// A date picker with colour states that can show Sundays and the Austrian holidays in their
+// own colour and names the weekday.
+class TClrDBDateTime : public QDateEdit, public ColorStateProperties {
+    Q_OBJECT
+
+public:
+    explicit TClrDBDateTime(QWidget* parent = nullptr);
+
+    QColor SunHolidayColor() const { return m_sunHolidayColor; }
+    void SetSunHolidayColor(const QColor& color);
+    bool ChangeFontColor() const { return m_changeFontColor; }
+    void SetChangeFontColor(bool on);
+    QString WeekDayStr() const { return m_weekDayStr; }
+    // Whether the date is drawn in the Sunday-and-holiday colour now.
+    bool ShowsHolidayColor() const { return m_holiday; }
+
+    FieldLink* Link() const { return m_link; }
+    void SetFieldLink(FieldLink* link);
+    bool CanModify();
+    void Reset();
+    bool UpdateRecord();
+    void stepBy(int steps) override;
+
+signals:
+    void DataError(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void OnDateChanged();
+
+    QColor m_sunHolidayColor = QColor(Qt::red);
+    bool m_changeFontColor = false;
+    QString m_weekDayStr;
+    bool m_holiday = false;
+    QPointer<FieldLink> m_link;
     bool m_modified = false;
     bool m_resetting = false;
 };
