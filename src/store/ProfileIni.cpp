@@ -6,22 +6,18 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <array>
 #include <cmath>
 
 #include "store/UserError.h"
+#include "xbase/CodePage.h"
 
 namespace tavo {
 
 namespace {
 
-// Characters of the bytes 0x80 to 0x9F in Windows-1252; the five bytes without a character
-// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same number, as
-// Windows converts them, so that they survive a round trip.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const xbase::CodePage& Windows1252() {
+    return xbase::CodePage::ByNumber(1252);
+}
 
 QString Shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -61,54 +57,25 @@ QString CheckedKey(const QString& key) {
 }  // namespace
 
 QString ProfileIni::DecodeWindows1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F)
-            text += QChar(kHighControls[b - 0x80]);
-        else
-            text += QChar(static_cast<char16_t>(b));
-    }
-    return text;
+    return QString::fromStdString(
+        Windows1252().ToUtf8(std::string_view(bytes.constData(), bytes.size())));
 }
 
 QByteArray ProfileIni::EncodeWindows1252(const QString& text, const QString& path) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes += static_cast<char>(u);
-            continue;
-        }
-        bool found = false;
-        for (size_t k = 0; k < kHighControls.size(); ++k) {
-            if (kHighControls[k] == u) {
-                bytes += static_cast<char>(0x80 + k);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            char32_t codePoint = u;
-            QString character(text[i]);
-            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                character += text[i + 1];
-                codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            }
-            QString message =
-                QStringLiteral(
-                    "Das Zeichen \"%1\" (U+%2) kann in einer Einstellungsdatei nicht gespeichert "
-                    "werden.")
-                    .arg(character, QString::number(static_cast<uint>(codePoint), 16)
-                                        .toUpper()
-                                        .rightJustified(4, QLatin1Char('0')));
-            if (!path.isEmpty()) message += QStringLiteral("\r\nDatei: %1").arg(Shown(path));
-            throw UserError(message);
-        }
-    }
-    return bytes;
+    std::string bytes;
+    std::string bad;
+    if (Windows1252().FromUtf8(text.toStdString(), bytes, &bad))
+        return QByteArray::fromStdString(bytes);
+    const QString character = QString::fromStdString(bad);
+    const QList<uint> codePoints = character.toUcs4();
+    const uint codePoint = codePoints.isEmpty() ? 0xFFFD : codePoints.front();
+    QString message =
+        QStringLiteral(
+            "Das Zeichen \"%1\" (U+%2) kann in einer Einstellungsdatei nicht gespeichert werden.")
+            .arg(character,
+                 QString::number(codePoint, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    if (!path.isEmpty()) message += QStringLiteral("\r\nDatei: %1").arg(Shown(path));
+    throw UserError(message);
 }
 
 ProfileIni::ProfileIni(const QString& path) : m_path(path) {
