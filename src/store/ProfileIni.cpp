@@ -109,20 +109,16 @@ void ProfileIni::Load() {
     if (m_path.isEmpty()) return;
     QFile file(m_path);
     if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht gelesen werden:"
-                                       "\r\n%2")
-                            .arg(Shown(m_path), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
         throw UserError(QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht gelesen werden:"
                                        "\r\n%2")
                             .arg(Shown(m_path), file.errorString()));
 
-    QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = utf8.decode(bytes);
+    QString text = utf8.decode(bytes);
     if (utf8.hasError()) text = DecodeWindows1252(bytes);
 
     QStringList rows = text.split(QLatin1Char('\n'));
