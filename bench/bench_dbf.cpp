@@ -61,19 +61,11 @@ void BM_ScanSumAfaBetrag(benchmark::State& state) {
     for (auto _ : state) {
         auto t = DbfTable::Open(path, {OpenMode::ReadOnly, false});
         const int field = t->FieldIndex("AFA_BETRAG");
-        const uint32_t count = t->RecordCount();
-        const int len = t->RecordLength();
-        std::vector<char> block(size_t(4096) * len);
         double sum = 0;
-        for (uint32_t start = 1; start <= count; start += 4096) {
-            const uint32_t n = std::min<uint32_t>(4096, count - start + 1);
-            t->ReadRaw(start, n, block.data());
-            for (uint32_t i = 0; i < n; ++i) {
-                const char* rec = block.data() + size_t(i) * len;
-                double v;
-                if (rec[0] != '*' && t->DecodeNumber(rec, field, v)) sum += v;
-            }
-        }
+        t->ScanRaw([&](uint32_t, const char* rec) {
+            double v;
+            if (rec[0] != '*' && t->DecodeNumber(rec, field, v)) sum += v;
+        });
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(path)));
@@ -87,7 +79,8 @@ void AppendBench(benchmark::State& state, bool indexed) {
     const fs::path dst = BenchDir() / "APPEND.DBF";
     fs::copy_file(src, dst, fs::copy_options::overwrite_existing);
     if (indexed) {
-        fs::copy_file(fs::path(src).replace_extension(".CDX"), fs::path(dst).replace_extension(".CDX"),
+        fs::copy_file(fs::path(src).replace_extension(".CDX"),
+                      fs::path(dst).replace_extension(".CDX"),
                       fs::copy_options::overwrite_existing);
     }
     auto t = DbfTable::Open(dst, {OpenMode::Shared});
@@ -99,10 +92,24 @@ void AppendBench(benchmark::State& state, bool indexed) {
     state.counters["records"] = static_cast<double>(n);
 }
 
-void BM_AppendWithoutIndex(benchmark::State& state) { AppendBench(state, false); }
-void BM_AppendWithIndex(benchmark::State& state) { AppendBench(state, true); }
-BENCHMARK(BM_AppendWithoutIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendWithIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+void BM_AppendWithoutIndex(benchmark::State& state) {
+    AppendBench(state, false);
+}
+void BM_AppendWithIndex(benchmark::State& state) {
+    AppendBench(state, true);
+}
+BENCHMARK(BM_AppendWithoutIndex)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendWithIndex)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

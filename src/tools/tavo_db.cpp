@@ -100,26 +100,17 @@ int Dump(const std::string& file, bool withDeleted) {
     if (withDeleted) line = "_DELETED,";
     for (int i = 0; i < t->FieldCount(); ++i) line += (i ? "," : "") + t->Fields()[i].name;
     std::cout << line << "\n";
-    const uint32_t count = t->RecordCount();
-    std::string block;
-    constexpr uint32_t kBlock = 1024;
-    for (uint32_t start = 1; start <= count; start += kBlock) {
-        const uint32_t n = std::min(kBlock, count - start + 1);
-        block.resize(size_t(n) * t->RecordLength());
-        t->ReadRaw(start, n, block.data());
-        for (uint32_t r = 0; r < n; ++r) {
-            const char* rec = block.data() + size_t(r) * t->RecordLength();
-            const bool deleted = rec[0] == '*';
-            if (deleted && !withDeleted) continue;
-            line.clear();
-            if (withDeleted) line = deleted ? "*," : ",";
-            for (int i = 0; i < t->FieldCount(); ++i) {
-                if (i) line += ',';
-                line += CsvField(FieldText(*t, rec, i));
-            }
-            std::cout << line << "\n";
+    t->ScanRaw([&](uint32_t, const char* rec) {
+        const bool deleted = rec[0] == '*';
+        if (deleted && !withDeleted) return;
+        line.clear();
+        if (withDeleted) line = deleted ? "*," : ",";
+        for (int i = 0; i < t->FieldCount(); ++i) {
+            if (i) line += ',';
+            line += CsvField(FieldText(*t, rec, i));
         }
-    }
+        std::cout << line << "\n";
+    });
     return kOk;
 }
 
@@ -143,9 +134,11 @@ int Index(const std::string& file) {
                   << tag->KeyLength() << ", " << actual.size() << " Einträge\n";
         std::vector<CdxEntry> expected;
         expected.reserve(count);
-        for (uint32_t r = 1; r <= count; ++r) {
-            expected.push_back({t->KeyOf(*tag, t->Read(r)), r});
-        }
+        Record record = t->NewRecord();
+        t->ScanRaw([&](uint32_t recno, const char* rec) {
+            record.Bytes().assign(rec, static_cast<size_t>(t->RecordLength()));
+            expected.push_back({t->KeyOf(*tag, record), recno});
+        });
         std::stable_sort(expected.begin(), expected.end(),
                          [](const CdxEntry& a, const CdxEntry& b) {
                              return a.key != b.key ? a.key < b.key : a.recno < b.recno;

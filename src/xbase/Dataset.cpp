@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "CdxIndex.h"
-#include "sql/RecordFilter.h"
 #include "XbaseError.h"
+#include "sql/RecordFilter.h"
 
 namespace xbase {
 
@@ -74,23 +74,16 @@ bool Dataset::Visible(const Record& record) const {
 }
 
 std::vector<uint32_t> Dataset::ReadOrder() {
-    std::vector<uint32_t> rows;
-    const uint32_t count = m_table->RecordCount();
-    const int len = m_table->RecordLength();
-    // Read the records once in blocks; decide visibility on each.
-    std::vector<char> visible(count + 1, 0);
-    constexpr uint32_t kBlock = 1024;
+    // Read the records once; decide visibility on each. visible[recno], from 1.
+    std::vector<char> visible(1, 0);
     Record rec = m_table->NewRecord();
-    std::string block;
-    for (uint32_t start = 1; start <= count; start += kBlock) {
-        const uint32_t n = std::min(kBlock, count - start + 1);
-        block.resize(size_t(n) * len);
-        m_table->ReadRaw(start, n, block.data());
-        for (uint32_t i = 0; i < n; ++i) {
-            rec.Bytes().assign(block.data() + size_t(i) * len, len);
-            visible[start + i] = Visible(rec) ? 1 : 0;
-        }
-    }
+    const auto length = static_cast<size_t>(m_table->RecordLength());
+    m_table->ScanRaw([&](uint32_t, const char* bytes) {
+        rec.Bytes().assign(bytes, length);
+        visible.push_back(Visible(rec) ? 1 : 0);
+    });
+    const auto count = static_cast<uint32_t>(visible.size() - 1);
+    std::vector<uint32_t> rows;
     if (m_tag.empty()) {
         for (uint32_t r = 1; r <= count; ++r) {
             if (visible[r]) rows.push_back(r);

@@ -661,19 +661,10 @@ void DbfTable::CreateTag(std::string_view tagName, std::string_view fieldName) {
         Fail("Index: nur Textfelder können Schlüssel sein (" + m_fields[field].name + ")");
     const FieldDef& f = m_fields[field];
     std::vector<CdxEntry> entries;
-    const uint32_t count = RecordCount();
-    entries.reserve(count);
-    constexpr uint32_t kBlock = 4096;
-    std::string buffer;
-    for (uint32_t start = 1; start <= count; start += kBlock) {
-        const uint32_t n = std::min(kBlock, count - start + 1);
-        buffer.resize(size_t(n) * m_recordLength);
-        ReadRaw(start, n, buffer.data());
-        for (uint32_t i = 0; i < n; ++i) {
-            entries.push_back(
-                {buffer.substr(size_t(i) * m_recordLength + f.offset, f.length), start + i});
-        }
-    }
+    entries.reserve(RecordCount());
+    ScanRaw([&](uint32_t recno, const char* rec) {
+        entries.push_back({std::string(rec + f.offset, static_cast<size_t>(f.length)), recno});
+    });
     if (!m_index) m_index = CdxFile::Create(SiblingWithExtension(m_path, ".CDX"));
     m_index->CreateTag(UpperAscii(tagName), f.name, f.length, std::move(entries));
     m_index->Flush();
@@ -704,7 +695,6 @@ void DbfTable::DropIndexes() {
 
 void DbfTable::Pack() {
     RequireExclusive("Packen");
-    const uint32_t count = RecordCount();
     const fs::path tmpPath = m_path.parent_path() / (m_path.filename().string() + ".$pack");
     const std::string tp = tmpPath.string();
     std::error_code ec;
@@ -722,25 +712,20 @@ void DbfTable::Pack() {
         writeAll(0, header.data(), header.size());
         // Copy the records that are not deleted, in blocks.
         uint32_t kept = 0;
-        constexpr uint32_t kBlock = 4096;
-        std::string in;
         std::string out;
-        for (uint32_t start = 1; start <= count; start += kBlock) {
-            const uint32_t n = std::min(kBlock, count - start + 1);
-            in.resize(size_t(n) * m_recordLength);
-            ReadRaw(start, n, in.data());
+        auto writeOut = [&] {
+            writeAll(RecordOffset(kept + uint64_t(1)) - out.size(), out.data(), out.size());
             out.clear();
-            for (uint32_t i = 0; i < n; ++i) {
-                const char* rec = in.data() + size_t(i) * m_recordLength;
-                if (rec[0] == '*') continue;
-                out.append(rec, m_recordLength);
-                ++kept;
-            }
-            writeAll(m_headerLength + uint64_t(kept) * m_recordLength - out.size(), out.data(),
-                     out.size());
-        }
+        };
+        ScanRaw([&](uint32_t, const char* rec) {
+            if (rec[0] == '*') return;
+            out.append(rec, static_cast<size_t>(m_recordLength));
+            ++kept;
+            if (out.size() >= kScanBlockBytes) writeOut();
+        });
+        writeOut();
         const char end = kEndMark;
-        writeAll(m_headerLength + uint64_t(kept) * m_recordLength, &end, 1);
+        writeAll(RecordOffset(kept + uint64_t(1)), &end, 1);
         const auto stamp = ChangeStamp(kept);
         writeAll(kStampOffset, stamp.data(), stamp.size());
         if (::fsync(tfd) != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -111,6 +112,12 @@ public:
     Record Read(uint32_t recno);
     // Reads `count` raw records starting at `recno` into `buffer` (count * RecordLength()).
     void ReadRaw(uint32_t recno, uint32_t count, char* buffer);
+    // Calls visit(recno, recordBytes) for every record, deleted ones included, in physical
+    // order; the records are read in blocks of about `blockBytes`. Records appended while the
+    // scan runs are not visited.
+    static constexpr size_t kScanBlockBytes = 1024 * 1024;
+    template <class Visit>
+    void ScanRaw(Visit&& visit, size_t blockBytes = kScanBlockBytes);
     // Writes the record (and its deletion flag) and updates the index.
     void Write(uint32_t recno, const Record& record);
     uint32_t Append(const Record& record);
@@ -185,5 +192,20 @@ private:
     uint32_t m_count = 0;
     std::unique_ptr<CdxFile> m_index;
 };
+
+template <class Visit>
+void DbfTable::ScanRaw(Visit&& visit, size_t blockBytes) {
+    const uint32_t count = RecordCount();
+    const auto length = static_cast<size_t>(m_recordLength);
+    const auto block = static_cast<uint32_t>(std::max<size_t>(1, blockBytes / length));
+    std::vector<char> buffer(static_cast<size_t>(std::min(block, count)) * length);
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(block, count - done);
+        ReadRaw(done + 1, n, buffer.data());
+        const char* p = buffer.data();
+        for (uint32_t i = 1; i <= n; ++i, p += length) visit(done + i, p);
+        done += n;
+    }
+}
 
 }  // namespace xbase

@@ -32,21 +32,11 @@ constexpr size_t kBlockBytes = 128 * 1024;
 // appended while the scan runs are not visited.
 template <class F>
 void ScanRecords(DbfTable& table, F&& f) {
-    const uint32_t count = table.RecordCount();
-    const size_t length = static_cast<size_t>(table.RecordLength());
-    if (count == 0 || length == 0) return;
-    const uint32_t block = static_cast<uint32_t>(std::max<size_t>(1, kBlockBytes / length));
-    std::vector<char> buffer(static_cast<size_t>(std::min(block, count)) * length);
-    for (uint32_t start = 1; start <= count;) {
-        const uint32_t n = std::min(block, count - start + 1);
-        table.ReadRaw(start, n, buffer.data());
-        const char* p = buffer.data();
-        for (uint32_t i = 0; i < n; ++i, p += length) {
-            if (*p == '*') continue;
-            f(start + i, p);
-        }
-        start += n;
-    }
+    table.ScanRaw(
+        [&](uint32_t recno, const char* rec) {
+            if (*rec != '*') f(recno, rec);
+        },
+        kBlockBytes);
 }
 
 ScopeTable MakeScope(DbfTable& table, const std::string& alias) {
