@@ -5,6 +5,7 @@
 
 #include "store/FileUtil.h"
 #include "store/Locations.h"
+#include "store/TableUtil.h"
 #include "store/UserPrompt.h"
 
 namespace tavo {
@@ -43,8 +44,7 @@ void GlobalSettings::ReadValuationPercents(const QString& dataRoot) {
 }
 
 void GlobalSettings::DeleteSqlWorkFiles(UserPrompt& prompt) {
-    if (PathRec().ProgramDir.isEmpty()) return;
-    DeleteFiles(PathRec().ProgramDir + QStringLiteral("_QSQL*.DBF"), prompt);
+    tavo::DeleteSqlWorkFiles(prompt);
 }
 
 }  // namespace tavo
