@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "store/ClientYear.h"
 #include "store/FileUtil.h"
@@ -16,13 +17,6 @@
 namespace tavo {
 
 namespace {
-
-const QString kMasterName = QString::fromLatin1(kClientMasterFileName);
-
-bool IsPlainFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 [[noreturn]] void Refuse(const QString& reason) {
     throw UserError(reason + QStringLiteral("\r\nEs wurden keine Dateien gelöscht."));
@@ -62,10 +56,10 @@ void ClientList::Load(const QString& dataRoot, const QString& order, const QStri
     m_selectIndex = -1;
     m_order = order.trimmed().isEmpty() ? QStringLiteral("FNR") : order.toUpper();
 
-    const QString root = WithTrailingSlash(dataRoot);
-    if (root.isEmpty() || !IsPlainFile(ResolvePath(root + kMasterName))) return;
+    const QString master = ExistingMasterFile(dataRoot);
+    if (master.isEmpty()) return;
 
-    xbase::sql::Connection connection(root.toStdString());
+    xbase::sql::Connection connection = OpenConnection(master);
     const xbase::sql::Result result = connection.Execute(Statement(m_order).toStdString());
     int remembered = -1;
     for (size_t row = 0; row < result.RowCount(); ++row) {
@@ -81,12 +75,22 @@ void ClientList::Load(const QString& dataRoot, const QString& order, const QStri
     if (!m_entries.isEmpty()) m_selectIndex = remembered >= 0 ? remembered : 0;
 }
 
-QString ClientDirectoryOf(const QString& dataRoot, const QString& number) {
-    return ClientDirectory(dataRoot, number);
+QString ExistingMasterFile(const QString& dataRoot) {
+    if (dataRoot.isEmpty()) return QString();
+    const QString master =
+        ResolvePath(WithTrailingSlash(dataRoot) + QLatin1String(kClientMasterFileName));
+    const QFileInfo info(master);
+    return info.exists() && !info.isDir() ? master : QString();
+}
+
+bool IsClientDirectoryNumber(const QString& number) {
+    if (number.size() != 3 || number == QLatin1String("000")) return false;
+    return std::all_of(number.begin(), number.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QString ClientIniPathOf(const QString& dataRoot, const QString& number) {
-    return ClientDirectoryOf(dataRoot, number) + QStringLiteral("DAT%1.INI").arg(number);
+    return ClientDirectory(dataRoot, number) + QStringLiteral("DAT%1.INI").arg(number);
 }
 
 QString MaskAllOf(const QString& number, QChar kindLetter) {
@@ -102,15 +106,13 @@ bool DeleteClientData(const QString& dataRoot, const QString& number, const QStr
             "werden."));
 
     // Only the client's own directory may lose files.
-    bool digits = number.size() == 3;
-    for (const QChar c : number) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digits || number == QLatin1String("000"))
+    if (!IsClientDirectoryNumber(number))
         Refuse(QStringLiteral("Ungültige Mandantennummer '%1'").arg(number));
     const QString root = WithTrailingSlash(dataRoot);
     const QFileInfo rootInfo(root);
     if (root.isEmpty() || !rootInfo.isDir()) Refuse(QStringLiteral("Kein Pfad vorhanden"));
 
-    const QString clientDir = ResolvePath(ClientDirectoryOf(root, number));
+    const QString clientDir = ClientDirectory(root, number);
     QString dirPath = clientDir;
     dirPath.chop(1);
     const QFileInfo dirInfo(dirPath);
@@ -127,7 +129,8 @@ bool DeleteClientData(const QString& dataRoot, const QString& number, const QStr
     }
 
     if (QFileInfo::exists(dirPath) && !IsDirectoryEmpty(clientDir)) return false;
-    DeleteRecords(ResolvePath(root + kMasterName), SqlFormat("(fnr = '%s')", {number}), prompt);
+    DeleteRecords(root + QLatin1String(kClientMasterFileName), SqlFormat("(fnr = '%s')", {number}),
+                  prompt);
     return true;
 }
 

@@ -41,9 +41,13 @@ private:
     QString m_order = QStringLiteral("FNR");
 };
 
-// The client directory: data root (a trailing "/" added) + number + "/" (as spelled on disk).
-QString ClientDirectoryOf(const QString& dataRoot, const QString& number);
-// ClientDirectoryOf + "DAT" + number + ".INI".
+// The client master of a data root as spelled on disk; empty without a data root or when no
+// client master file lies there.
+QString ExistingMasterFile(const QString& dataRoot);
+// True for a number that names a client directory: three digits "001" to "999".
+bool IsClientDirectoryNumber(const QString& number);
+
+// The client directory (store's ClientDirectory) + "DAT" + number + ".INI".
 QString ClientIniPathOf(const QString& dataRoot, const QString& number);
 // The file pattern of all year tables of a client, e.g. "F900????.DBF"; empty without number.
 QString MaskAllOf(const QString& number, QChar kindLetter = QLatin1Char('F'));

@@ -1,17 +1,16 @@
 #include "shell/TDmAFA.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
 #include <cmath>
 
+#include "shell/ClientList.h"
 #include "shell/Registry.h"
 #include "shell/ShellLocations.h"
 #include "store/FileUtil.h"
 #include "store/Locations.h"
 #include "store/SqlTemplate.h"
 #include "store/TableLayouts.h"
-#include "store/TableNames.h"
 #include "store/TableUtil.h"
 #include "store/UserPrompt.h"
 #include "xbase/Dataset.h"
@@ -20,13 +19,6 @@
 namespace tavo {
 
 namespace {
-
-const QString kMasterName = QString::fromLatin1(kClientMasterFileName);
-
-bool IsPlainFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 // A number with its thousands grouped by dots and `decimals` places after a comma.
 QString GermanNumber(double value, int decimals) {
@@ -40,15 +32,6 @@ QString GermanNumber(double value, int decimals) {
             QLatin1Char(',') + QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
     }
     return value < 0 && scaled != 0 ? QLatin1Char('-') + text : text;
-}
-
-// True for a client number that names a client directory: three digits "001" to "999".
-bool IsDirectoryNumber(const QString& number) {
-    if (number.size() != 3) return false;
-    for (const QChar c : number) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return number != QLatin1String("000");
 }
 
 }  // namespace
@@ -69,7 +52,7 @@ void TDmAFA::Initialize() {
 
 QString TDmAFA::MasterFilePath() const {
     if (m_pathDat.isEmpty()) return QString();
-    return ResolvePath(m_pathDat + kMasterName);
+    return ResolvePath(m_pathDat + QLatin1String(kClientMasterFileName));
 }
 
 bool TDmAFA::OpenDataRoot(const QString& path) {
@@ -85,21 +68,14 @@ bool TDmAFA::OpenDataRoot(const QString& path) {
         CloseMaster();
     }
 
-    QString master = MasterFilePath();
-    if (!IsPlainFile(master)) CreateTableIfMissing(master, kClientMasterCreate, false);
-    master = MasterFilePath();
-    const bool exists = IsPlainFile(master);
+    const bool exists = CreateTableIfMissing(MasterFilePath(), kClientMasterCreate, false);
     if (exists) {
-        PackMaster(master);
+        PackFile(MasterFilePath());
         RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), QDir::toNativeSeparators(m_pathDat));
         CheckFreeSpace();
     }
     if (reopen && exists) OpenMaster();
     return exists;
-}
-
-void TDmAFA::PackMaster(const QString& masterPath) {
-    PackFile(masterPath);
 }
 
 void TDmAFA::CheckFreeSpace() {
@@ -132,7 +108,8 @@ void TDmAFA::SelectClient(const QString& number) {
     if (changed) {
         m_clientNumber = number;
         // Only a real client number names a directory below the data root.
-        if (!m_pathDat.isEmpty() && IsDirectoryNumber(number)) QDir().mkpath(m_pathDat + number);
+        if (!m_pathDat.isEmpty() && IsClientDirectoryNumber(number))
+            QDir().mkpath(m_pathDat + number);
     }
     CloseMaster();
     OpenMaster();
@@ -177,12 +154,11 @@ xbase::Dataset* TDmAFA::MasterTable() {
 
 bool TDmAFA::LoadClientRecord(const QString& dataRoot, const QString& number, bool force) {
     if (!force && m_hasClient && number == m_client.FNR) return false;
-    const QString root = WithTrailingSlash(dataRoot);
-    const QString master = ResolvePath(root + kMasterName);
-    if (root.isEmpty() || !IsPlainFile(master)) return false;
-    xbase::sql::Connection connection(root.toStdString());
+    const QString master = ExistingMasterFile(dataRoot);
+    if (master.isEmpty()) return false;
+    xbase::sql::Connection connection = OpenConnection(master);
     const QString statement =
-        SqlFormat("SELECT * FROM \"%s\" WHERE (fnr = '%s')", {kMasterName, number});
+        SqlFormat("SELECT * FROM \"%s\" WHERE (fnr = '%s')", {kClientMasterFileName, number});
     const xbase::sql::Result result = connection.Execute(statement.toStdString());
     if (result.RowCount() == 0) return false;
     m_client = ClientRecord::FromResult(result, 0);
@@ -202,9 +178,8 @@ qint64 TDmAFA::ClientCount() const {
 }
 
 bool TDmAFA::MasterHasCurrentLayout() const {
-    const QString master = MasterFilePath();
-    if (!IsPlainFile(master)) return false;
-    return StructureSignature(master) == kClientMasterSignature;
+    const QString master = ExistingMasterFile(m_pathDat);
+    return !master.isEmpty() && StructureSignature(master) == kClientMasterSignature;
 }
 
 QString TDmAFA::TaxNumberLine() const {

@@ -88,7 +88,6 @@ public:
     static QString LowSpaceWarning(const QString& drive, qint64 bytes);
 
 private:
-    void PackMaster(const QString& masterPath);
     void CheckFreeSpace();
 
     UserPrompt& m_prompt;

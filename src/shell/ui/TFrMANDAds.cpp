@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "shell/ui/WaitCursor.h"
+#include "store/ClientYear.h"
 #include "store/Locations.h"
 
 namespace tavo {
@@ -88,7 +89,7 @@ QString TFrMANDAds::MaskAll() const {
 }
 
 QString TFrMANDAds::ClientDirectory() const {
-    return ClientDirectoryOf(m_pathDat, FNr());
+    return tavo::ClientDirectory(m_pathDat, FNr());
 }
 
 QString TFrMANDAds::ClientIniPath() const {
