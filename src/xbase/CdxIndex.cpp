@@ -7,6 +7,7 @@
 #include "CdxFormat.h"
 #include "CdxPageFile.h"
 #include "CdxTree.h"
+#include "Trim.h"
 #include "XbaseError.h"
 
 namespace xbase {
@@ -33,12 +34,6 @@ std::string DirectoryKey(std::string_view upperName) {
     std::string key(upperName);
     key.resize(kTagNameLength, ' ');
     return key;
-}
-
-std::string NameFromDirectoryKey(const std::string& key) {
-    size_t end = key.size();
-    while (end > 0 && (key[end - 1] == ' ' || key[end - 1] == '\0')) --end;
-    return key.substr(0, end);
 }
 
 std::string CString(const uint8_t* p, size_t max) {
@@ -339,7 +334,7 @@ void CdxFileImpl::LoadDirectory() {
     std::vector<std::pair<std::string, TagInfo>> found;
     TreeCursor c(m_directory);
     for (c.First(); c.Valid(); c.Next()) {
-        std::string name = NameFromDirectoryKey(c.Current().key);
+        std::string name(TrimRightBlanks(c.Current().key));
         if (name.empty()) m_file.Fail("Tag-Verzeichnis: ein Tag ohne Namen");
         for (const auto& [other, info] : found) {
             if (SameName(other, name))

@@ -14,6 +14,7 @@
 #include "FileNames.h"
 #include "Numeric.h"
 #include "SystemError.h"
+#include "Trim.h"
 #include "XbaseError.h"
 
 namespace xbase {
@@ -64,12 +65,6 @@ bool ValidFieldName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
-}
-
-std::string TrimRight(std::string_view s) {
-    size_t e = s.size();
-    while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
-    return std::string(s.substr(0, e));
 }
 
 // Layout checks shared by Create and Open; fills the offsets. Returns the record length.
@@ -274,7 +269,8 @@ void DbfTable::ReadHeader() {
         FieldDef f;
         size_t nameLen = 0;
         while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
-        f.name = UpperAscii(TrimRight(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
+        f.name = UpperAscii(
+            TrimRightBlanks(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
         f.type = static_cast<char>(d[11]);
         f.length = d[16];
         f.decimals = d[17];
@@ -381,7 +377,7 @@ Value DbfTable::DecodeField(const char* rec, int field) const {
             double v = 0;
             bool blank = false;
             if (!ParseNumericField(raw, v, blank))
-                Fail("Feld " + f.name + " enthält '" + m_codePage->ToUtf8(TrimRight(raw)) +
+                Fail("Feld " + f.name + " enthält '" + m_codePage->ToUtf8(TrimRightBlanks(raw)) +
                      "', das ist keine Zahl");
             return blank ? Value() : Value(v);
         }
@@ -408,7 +404,7 @@ Value DbfTable::DecodeField(const char* rec, int field) const {
                     return Value();
             }
         default:
-            return Value(m_codePage->ToUtf8(TrimRight(raw)));
+            return Value(m_codePage->ToUtf8(TrimRightBlanks(raw)));
     }
 }
 

@@ -25,6 +25,15 @@ inline void AppendCodePoint(uint32_t cp, std::string& out) {
     }
 }
 
+// Bytes of the UTF-8 sequence that `lead` starts; 1 for a byte that starts none.
+inline size_t Utf8SequenceLength(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if ((b & 0xE0) == 0xC0) return 2;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
 // Reads one code point at `i` and advances `i`; false on malformed UTF-8.
 inline bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "xbase/Numeric.h"
+#include "xbase/Trim.h"
 #include "xbase/Utf8.h"
 #include "xbase/sql/SqlError.h"
 
@@ -17,14 +18,7 @@ namespace {
 constexpr int kUnknown = 2;    // a NULL took part
 constexpr int kUnordered = 3;  // different, but without order (an empty date and a date)
 
-std::string_view TrimRightBlanks(std::string_view s) {
-    size_t e = s.size();
-    while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
-    return s.substr(0, e);
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    s = TrimRightBlanks(s);
+std::string_view TrimLeftBlanks(std::string_view s) {
     size_t b = 0;
     while (b < s.size() && s[b] == ' ') ++b;
     return s.substr(b);
@@ -94,15 +88,6 @@ Cell ApplyCompare(CompareOp op, int r) {
     return Cell();
 }
 
-size_t Utf8Length(char lead) {
-    const auto b = static_cast<unsigned char>(lead);
-    if (b < 0x80) return 1;
-    if ((b & 0xE0) == 0xC0) return 2;
-    if ((b & 0xF0) == 0xE0) return 3;
-    if ((b & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
@@ -145,19 +130,19 @@ public:
     Cell Eval(const RowContext& row) override {
         const char* p = Raw(row);
         if (!p) return Cell();
-        int n = m_length;
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+        const std::string_view text =
+            TrimRightBlanks(std::string_view(p, static_cast<size_t>(m_length)));
         bool ascii = true;
-        for (int i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(p[i]);
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
             if (b < 0x20 || b >= 0x80) {
                 ascii = false;
                 break;
             }
         }
-        if (ascii || !m_codec) return Cell::Text(std::string_view(p, static_cast<size_t>(n)));
+        if (ascii || !m_codec) return Cell::Text(text);
         m_buffer.clear();
-        m_codec->AppendUtf8(std::string_view(p, static_cast<size_t>(n)), m_buffer);
+        m_codec->AppendUtf8(text, m_buffer);
         return Cell::Text(m_buffer);
     }
 
@@ -558,11 +543,7 @@ public:
         if (a.kind != Kind::Text) return a;
         std::string_view t = a.text;
         if (m_sides & 2) t = TrimRightBlanks(t);
-        if (m_sides & 1) {
-            size_t b = 0;
-            while (b < t.size() && t[b] == ' ') ++b;
-            t = t.substr(b);
-        }
+        if (m_sides & 1) t = TrimLeftBlanks(t);
         a.text = t;
         return a;
     }
@@ -698,7 +679,7 @@ Value::Type ToValueType(Kind k) {
 }
 
 bool ParseDateText(std::string_view text, int32_t& out) {
-    text = TrimBlanks(text);
+    text = TrimLeftBlanks(TrimRightBlanks(text));
     if (text.empty()) {
         out = 0;
         return true;
@@ -770,7 +751,7 @@ bool LikeMatch(std::string_view s, std::string_view p, int escape) {
         if (pi < p.size()) {
             const char c = p[pi];
             if (escape >= 0 && static_cast<unsigned char>(c) == escape && pi + 1 < p.size()) {
-                const size_t len = Utf8Length(p[pi + 1]);
+                const size_t len = Utf8SequenceLength(p[pi + 1]);
                 if (s.substr(si, len) == p.substr(pi + 1, len)) {
                     si += len;
                     pi += 1 + len;
@@ -781,11 +762,11 @@ bool LikeMatch(std::string_view s, std::string_view p, int escape) {
                 starS = si;
                 continue;
             } else if (c == '_') {
-                si += Utf8Length(s[si]);
+                si += Utf8SequenceLength(s[si]);
                 ++pi;
                 matched = true;
             } else {
-                const size_t len = Utf8Length(c);
+                const size_t len = Utf8SequenceLength(c);
                 if (s.substr(si, len) == p.substr(pi, len)) {
                     si += len;
                     pi += len;
@@ -795,7 +776,7 @@ bool LikeMatch(std::string_view s, std::string_view p, int escape) {
         }
         if (matched) continue;
         if (starP == std::string_view::npos) return false;
-        starS += Utf8Length(s[starS]);
+        starS += Utf8SequenceLength(s[starS]);
         si = starS;
         pi = starP;
     }
@@ -1180,11 +1161,13 @@ NodePtr Compiler::Build(const Expr& e, bool aggregated) {
                 if (e.op == "SUM" || e.op == "AVG") {
                     if (k != Kind::Number && k != Kind::Null)
                         Fail(e.op + " erwartet Zahlen", e.offset);
-                    aggregate.function = e.op == "SUM" ? AggregateFunction::Sum : AggregateFunction::Avg;
+                    aggregate.function =
+                        e.op == "SUM" ? AggregateFunction::Sum : AggregateFunction::Avg;
                 } else if (e.op == "COUNT") {
                     aggregate.function = AggregateFunction::Count;
                 } else {
-                    aggregate.function = e.op == "MAX" ? AggregateFunction::Max : AggregateFunction::Min;
+                    aggregate.function =
+                        e.op == "MAX" ? AggregateFunction::Max : AggregateFunction::Min;
                     type = k;
                 }
             }

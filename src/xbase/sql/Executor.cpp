@@ -12,6 +12,7 @@
 
 #include "xbase/DbfTable.h"
 #include "xbase/FileNames.h"
+#include "xbase/Trim.h"
 #include "xbase/XbaseError.h"
 #include "xbase/sql/Ast.h"
 #include "xbase/sql/Collation.h"
@@ -63,8 +64,7 @@ bool AppendKey(const Cell& c, std::string& out) {
             return true;
         }
         case Kind::Text: {
-            std::string_view t = c.text;
-            while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+            const std::string_view t = TrimRightBlanks(c.text);
             const uint32_t n = static_cast<uint32_t>(t.size());
             char b[sizeof n];
             std::memcpy(b, &n, sizeof n);
@@ -112,8 +112,7 @@ SortKey MakeSortKey(const Cell& c) {
             break;
         case Kind::Text: {
             k.kind = Kind::Text;
-            std::string_view t = c.text;
-            while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+            const std::string_view t = TrimRightBlanks(c.text);
             AppendGermanSortKey(t, k.text);
             break;
         }

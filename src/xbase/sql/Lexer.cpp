@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "xbase/FileNames.h"
+#include "xbase/Utf8.h"
 #include "xbase/sql/SqlError.h"
 
 namespace xbase::sql {
@@ -119,13 +120,9 @@ std::vector<Token> Tokenize(std::string_view s) {
                 ++i;
             } else {
                 // Quote the whole character, also one of several bytes.
-                size_t len = 1;
-                const auto lead = static_cast<unsigned char>(c);
-                if ((lead & 0xE0) == 0xC0) len = 2;
-                if ((lead & 0xF0) == 0xE0) len = 3;
-                if ((lead & 0xF8) == 0xF0) len = 4;
-                throw SqlError("unerwartetes Zeichen '" + std::string(s.substr(i, len)) + "'", s,
-                               i);
+                throw SqlError("unerwartetes Zeichen '" +
+                                   std::string(s.substr(i, Utf8SequenceLength(c))) + "'",
+                               s, i);
             }
         }
         tokens.push_back(std::move(t));
