@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 namespace tavo {
 
@@ -20,5 +21,8 @@ inline double Round2(double value) {
 // grouped with a dot, decimal comma, a minus sign in front ("-1.234,56"). Negative zero and
 // values that round to zero are written without a sign.
 QString FormatGermanNumber(double value, int decimals = 2);
+
+// A run of decimal digits grouped by three from the right with a dot: "1234567" -> "1.234.567".
+QString GroupedDigits(std::string_view digits);
 
 }  // namespace tavo

@@ -7,9 +7,11 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "store/FileUtil.h"
 #include "store/Locations.h"
+#include "store/Rounding.h"
 #include "store/SqlTemplate.h"
 #include "store/TableLayouts.h"
 #include "store/TableNames.h"
@@ -169,13 +171,9 @@ bool ConfirmUpdate(const QString& path, const QString& field, const QString& new
 // ---- Count texts ----------------------------------------------------------------------------
 
 QString GroupedNumber(qint64 n) {
-    const QString digits = QString::number(n < 0 ? -static_cast<quint64>(n) : quint64(n));
-    QString out;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += QLatin1Char('.');
-        out += digits[i];
-    }
-    return n < 0 ? QLatin1Char('-') + out : out;
+    const QString digits =
+        GroupedDigits(std::to_string(n < 0 ? -static_cast<quint64>(n) : quint64(n)));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString ClientCountText(qint64 n, const QString& suffix) {
