@@ -88,6 +88,9 @@ inline int CompareItem(std::string_view aKey, uint32_t aRec, std::string_view bK
 inline bool ItemLess(const Item& a, const Item& b) {
     return CompareItem(a.key, a.recno, b.key, b.recno) < 0;
 }
+inline bool SameEntry(const Item& a, const Item& b) {
+    return a.recno == b.recno && a.key == b.key;
+}
 
 struct Node {
     uint32_t offset = 0;

@@ -7,6 +7,7 @@
 #include "CdxFormat.h"
 #include "CdxPageFile.h"
 #include "CdxTree.h"
+#include "FileNames.h"
 #include "Trim.h"
 #include "XbaseError.h"
 
@@ -17,18 +18,6 @@ using namespace cdx;
 namespace {
 
 constexpr size_t kMaxExpressionLength = 510;  // key and FOR expression share 512 bytes
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-    }
-    return true;
-}
 
 std::string DirectoryKey(std::string_view upperName) {
     std::string key(upperName);
@@ -196,6 +185,9 @@ private:
     void WriteEmptyFile();
     void LoadDirectory();
     CdxTagImpl* FindLive(std::string_view name);
+    // The tag object of this name, brought up to `info`; a new one for a name not seen before
+    // (objects handed out once stay valid for the life of the file).
+    CdxTagImpl* Adopt(const std::string& name, const TagInfo& info);
     // Node pages and header pages of a tag, or nothing when its tree is damaged (then the pages
     // stay unused rather than being handed out while something may still point to them).
     std::vector<uint32_t> PagesOf(CdxTagImpl& tag);
@@ -337,7 +329,7 @@ void CdxFileImpl::LoadDirectory() {
         std::string name(TrimRightBlanks(c.Current().key));
         if (name.empty()) m_file.Fail("Tag-Verzeichnis: ein Tag ohne Namen");
         for (const auto& [other, info] : found) {
-            if (SameName(other, name))
+            if (EqualsNoCase(other, name))
                 m_file.Fail("Tag-Verzeichnis: Tag " + name + " steht doppelt darin");
             if (info.header == c.Current().recno) {
                 m_file.Fail("Tag-Verzeichnis: die Tags " + other + " und " + name +
@@ -350,24 +342,23 @@ void CdxFileImpl::LoadDirectory() {
 
     for (auto& tag : m_tags) tag->MarkGone();
     m_order.clear();
-    for (auto& [name, info] : found) {
-        CdxTagImpl* tag = nullptr;
-        for (auto& t : m_tags) {
-            if (SameName(t->Name(), name)) tag = t.get();
+    for (auto& [name, info] : found) m_order.push_back(Adopt(name, info));
+}
+
+CdxTagImpl* CdxFileImpl::Adopt(const std::string& name, const TagInfo& info) {
+    for (auto& t : m_tags) {
+        if (EqualsNoCase(t->Name(), name)) {
+            t->Update(info);
+            return t.get();
         }
-        if (tag) {
-            tag->Update(info);
-        } else {
-            m_tags.push_back(std::make_unique<CdxTagImpl>(*this, m_file, name, info));
-            tag = m_tags.back().get();
-        }
-        m_order.push_back(tag);
     }
+    m_tags.push_back(std::make_unique<CdxTagImpl>(*this, m_file, name, info));
+    return m_tags.back().get();
 }
 
 CdxTagImpl* CdxFileImpl::FindLive(std::string_view name) {
     for (CdxTagImpl* t : m_order) {
-        if (SameName(t->Name(), name)) return t;
+        if (EqualsNoCase(t->Name(), name)) return t;
     }
     return nullptr;
 }
@@ -400,15 +391,15 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     if (name.empty() || name.size() > static_cast<size_t>(kTagNameLength)) {
         m_file.Fail("Tagname '" + std::string(name) + "' muss 1 bis 10 Zeichen haben");
     }
-    std::string upper;
-    for (char ch : name) {
-        const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-                        (ch >= '0' && ch <= '9') || ch == '_';
-        if (!ok || (upper.empty() && ch >= '0' && ch <= '9')) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char ch = name[i];
+        const bool digit = ch >= '0' && ch <= '9';
+        const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || digit || ch == '_';
+        if (!ok || (i == 0 && digit)) {
             m_file.Fail("ungültiger Tagname '" + std::string(name) + "'");
         }
-        upper += UpperAscii(ch);
     }
+    const std::string upper = UpperAscii(name);
     if (expression.empty() || expression.size() > kMaxExpressionLength ||
         expression.find('\0') != std::string_view::npos) {
         m_file.Fail("Tag " + upper + ": der Schlüsselausdruck muss 1 bis 510 Zeichen haben");
@@ -432,11 +423,7 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     }
     entries.clear();
     std::sort(items.begin(), items.end(), ItemLess);
-    items.erase(std::unique(items.begin(), items.end(),
-                            [](const Item& a, const Item& b) {
-                                return a.recno == b.recno && a.key == b.key;
-                            }),
-                items.end());
+    items.erase(std::unique(items.begin(), items.end(), SameEntry), items.end());
 
     // The new tag is complete on disk before the directory points to it.
     const uint32_t header = m_file.Append(2);
@@ -460,17 +447,8 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     info.keyLength = keyLength;
     info.options = kOptCompact | kOptCompound;
     info.expression = std::string(expression);
-    CdxTagImpl* tag = nullptr;
-    for (auto& t : m_tags) {
-        if (SameName(t->Name(), upper)) tag = t.get();
-    }
-    if (tag) {
-        tag->Update(info);
-        tag->SetKeyFiller(format.filler);
-    } else {
-        m_tags.push_back(std::make_unique<CdxTagImpl>(*this, m_file, upper, info));
-        tag = m_tags.back().get();
-    }
+    CdxTagImpl* tag = Adopt(upper, info);
+    tag->SetKeyFiller(format.filler);
     if (!old) {
         m_order.push_back(tag);
         std::sort(m_order.begin(), m_order.end(), [](CdxTagImpl* a, CdxTagImpl* b) {

@@ -24,10 +24,6 @@ size_t LowerBound(const std::vector<Item>& items, std::string_view key, uint32_t
     return static_cast<size_t>(it - items.begin());
 }
 
-bool SameEntry(const Item& a, const Item& b) {
-    return a.recno == b.recno && a.key == b.key;
-}
-
 }  // namespace
 
 Tree::Tree(PageFile& file, uint32_t header, KeyFormat format, std::string label)
