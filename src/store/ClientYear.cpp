@@ -21,6 +21,18 @@
 
 namespace tavo {
 
+namespace {
+
+int RequireField(const xbase::DbfTable& table, const char* name) {
+    const int index = table.FieldIndex(name);
+    if (index < 0)
+        throw xbase::XbaseError(table.Path().string(),
+                                std::string("die Tabelle hat kein Feld ") + name);
+    return index;
+}
+
+}  // namespace
+
 QString ClientDirectory(const QString& dataRoot, const QString& clientNumber) {
     return ResolvePath(WithTrailingSlash(dataRoot) + clientNumber + QLatin1Char('/'));
 }
@@ -66,8 +78,7 @@ QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNu
     const QString root = WithTrailingSlash(dataRoot);
     const QString masterPath = ResolvePath(root + QLatin1String(kClientMasterFileName));
     auto master = xbase::DbfTable::Open(ToFsPath(masterPath), {xbase::OpenMode::ReadOnly, false});
-    const int fnr = master->FieldIndex("FNR");
-    if (fnr < 0) throw xbase::XbaseError(masterPath.toStdString(), "no field FNR");
+    const int fnr = RequireField(*master, "FNR");
 
     const std::string wanted = clientNumber.trimmed().toStdString();
     xbase::Record record;
@@ -134,8 +145,7 @@ void RecountGroupRecords(const QString& groupTablePath, const QString& assetTabl
     {
         auto assets = xbase::DbfTable::Open(ToFsPath(ResolvePath(assetTablePath)),
                                             {xbase::OpenMode::ReadOnly, false});
-        const int field = assets->FieldIndex("GRUPPEN_NR");
-        if (field < 0) throw xbase::XbaseError(assets->Path().string(), "no field GRUPPEN_NR");
+        const int field = RequireField(*assets, "GRUPPEN_NR");
         const uint32_t count = assets->RecordCount();
         for (uint32_t recno = 1; recno <= count; ++recno) {
             const xbase::Record r = assets->Read(recno);
@@ -146,10 +156,8 @@ void RecountGroupRecords(const QString& groupTablePath, const QString& assetTabl
     }
 
     auto groups = xbase::DbfTable::Open(ToFsPath(ResolvePath(groupTablePath)), {});
-    const int key = groups->FieldIndex("GRUPPEN_NR");
-    const int srec = groups->FieldIndex("SREC");
-    if (key < 0 || srec < 0)
-        throw xbase::XbaseError(groups->Path().string(), "no field GRUPPEN_NR or SREC");
+    const int key = RequireField(*groups, "GRUPPEN_NR");
+    const int srec = RequireField(*groups, "SREC");
     const uint32_t count = groups->RecordCount();
     for (uint32_t recno = 1; recno <= count; ++recno) {
         xbase::Record r = groups->Read(recno);

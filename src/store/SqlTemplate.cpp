@@ -12,7 +12,7 @@ QString SqlFormat(std::string_view pattern, std::initializer_list<SqlArg> args) 
     auto next = args.begin();
     auto take = [&]() -> const SqlArg& {
         if (next == args.end())
-            throw std::invalid_argument("SQL template: too few values for " + std::string(pattern));
+            throw std::invalid_argument("SQL-Vorlage: zu wenige Werte für " + std::string(pattern));
         return *next++;
     };
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -23,7 +23,7 @@ QString SqlFormat(std::string_view pattern, std::initializer_list<SqlArg> args) 
         } else if (c == '"' && pattern.substr(i, 4) == "\"%s\"") {
             const SqlArg& a = take();
             if (a.Text().find('"') != std::string::npos)
-                throw std::invalid_argument("SQL template: table name with a double quote: " +
+                throw std::invalid_argument("SQL-Vorlage: Tabellenname mit Anführungszeichen: " +
                                             a.Text());
             out += '"';
             out += a.Text();
@@ -38,10 +38,11 @@ QString SqlFormat(std::string_view pattern, std::initializer_list<SqlArg> args) 
             } else if (conversion == 'd') {
                 const SqlArg& a = take();
                 if (!a.IsNumber())
-                    throw std::invalid_argument("SQL template: %d needs a number, got " + a.Text());
+                    throw std::invalid_argument("SQL-Vorlage: %d verlangt eine Zahl, nicht " +
+                                                a.Text());
                 out += a.Text();
             } else {
-                throw std::invalid_argument("SQL template: unknown place holder in " +
+                throw std::invalid_argument("SQL-Vorlage: unbekannter Platzhalter in " +
                                             std::string(pattern));
             }
             ++i;
@@ -50,7 +51,7 @@ QString SqlFormat(std::string_view pattern, std::initializer_list<SqlArg> args) 
         }
     }
     if (next != args.end())
-        throw std::invalid_argument("SQL template: too many values for " + std::string(pattern));
+        throw std::invalid_argument("SQL-Vorlage: zu viele Werte für " + std::string(pattern));
     return QString::fromStdString(out);
 }
 

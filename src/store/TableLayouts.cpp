@@ -100,7 +100,7 @@ std::string CreateStatement(const char* createFormat, std::string_view fileName)
     std::string text(createFormat);
     const size_t at = text.find("%s");
     if (at == std::string::npos || fileName.find('"') != std::string_view::npos)
-        throw xbase::XbaseError(std::string(fileName), "invalid table name for CREATE TABLE");
+        throw xbase::XbaseError(std::string(fileName), "ungültiger Tabellenname für CREATE TABLE");
     text.replace(at, 2, fileName);
     return text;
 }

@@ -31,7 +31,7 @@ namespace {
 
 void RequireFieldName(const QString& field) {
     if (!IsFieldName(field.toStdString()))
-        throw std::invalid_argument("not a field name: " + field.toStdString());
+        throw std::invalid_argument("kein gültiger Feldname: " + field.toStdString());
 }
 
 xbase::sql::Result Run(const QString& path, const QString& statement) {
