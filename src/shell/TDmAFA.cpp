@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QStorageInfo>
-#include <cmath>
 
 #include "shell/ClientList.h"
 #include "shell/Registry.h"
 #include "shell/ShellLocations.h"
 #include "store/FileUtil.h"
 #include "store/Locations.h"
+#include "store/Rounding.h"
 #include "store/SqlTemplate.h"
 #include "store/TableLayouts.h"
 #include "store/TableUtil.h"
@@ -17,24 +17,6 @@
 #include "xbase/sql/Connection.h"
 
 namespace tavo {
-
-namespace {
-
-// A number with its thousands grouped by dots and `decimals` places after a comma.
-QString GermanNumber(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const qint64 scaled = std::llround(std::fabs(value) * scale);
-    const qint64 whole = scaled / static_cast<qint64>(scale);
-    QString text = GroupedNumber(whole);
-    if (decimals > 0) {
-        const qint64 fraction = scaled % static_cast<qint64>(scale);
-        text +=
-            QLatin1Char(',') + QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
-    }
-    return value < 0 && scaled != 0 ? QLatin1Char('-') + text : text;
-}
-
-}  // namespace
 
 TDmAFA::TDmAFA(UserPrompt& prompt) : m_prompt(prompt) {
     freeSpace = [](const QString& path) { return QStorageInfo(path).bytesAvailable(); };
@@ -98,8 +80,8 @@ QString TDmAFA::LowSpaceWarning(const QString& drive, qint64 bytes) {
            QStringLiteral("\r\n") + QStringLiteral("ist zuwenig Speicherplatz") +
            QStringLiteral("\r\n") +
            QStringLiteral("es sind nur noch %1 Byte (%2 MB) frei ")
-               .arg(GermanNumber(static_cast<double>(bytes), 0),
-                    GermanNumber(static_cast<double>(bytes) / 1048576.0, 3));
+               .arg(FormatGermanNumber(static_cast<double>(bytes), 0),
+                    FormatGermanNumber(static_cast<double>(bytes) / 1048576.0, 3));
 }
 
 void TDmAFA::SelectClient(const QString& number) {
