@@ -141,6 +141,31 @@ TEST(ClrControlsTest, DateTimeNamesHolidaysOnlyWhenAsked) {
     EXPECT_FALSE(picker.ShowsHolidayColor());
 }
 
+TEST(ClrControlsTest, DatePickerWritesOnlyADateTheUserChanged) {
+    TestWindow w;
+    auto* picker = w.Add(new tavo::TClrDBDateTime);
+    FakeFieldLink day(tavo::FieldLink::FieldKind::Date, QDate(2024, 3, 15));
+    picker->SetFieldLink(&day);
+    EXPECT_EQ(picker->date(), QDate(2024, 3, 15));
+    picker->SetChangeFontColor(true);
+    day.Change(QDate(2024, 3, 14));
+    EXPECT_EQ(picker->date(), QDate(2024, 3, 14));
+    EXPECT_EQ(day.modifiedCalls, 0);  // neither a property nor the field shown is a change
+    w.Show();
+    TestWindow::Focus(picker);
+    TestWindow::Focus(w.other);
+    EXPECT_TRUE(day.writes.isEmpty());
+
+    TestWindow::Focus(picker);
+    picker->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(picker->date(), QDate(2024, 3, 15));
+    EXPECT_GT(day.modifiedCalls, 0);
+    TestWindow::Focus(w.other);
+    ASSERT_EQ(day.writes.size(), 1);
+    EXPECT_EQ(day.writes.first().toDate(), QDate(2024, 3, 15));
+}
+
 TEST(ClrControlsTest, LookupComboWritesTheKey) {
     tavo::TClrDBLookupComboBox combo;
     combo.SetLookupItems(

@@ -150,52 +150,15 @@ void TClrDBLookupComboBox::OnActivated(int index) {
 // ---------------------------------------------------------------------------------------------
 
 TClrDBSpinEdit::TClrDBSpinEdit(QWidget* parent)
-    : QSpinBox(parent), ColorStateProperties(new ColorStateBinder(this)) {
+    : FieldBoundSpinBox(parent), ColorStateProperties(new ColorStateBinder(this)) {
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     lineEdit()->installEventFilter(this);
-    connect(this, &QSpinBox::valueChanged, this, [this] {
-        if (m_resetting) return;
-        m_modified = true;
-        if (m_link) m_link->SetModified();
-    });
-}
-
-void TClrDBSpinEdit::SetFieldLink(FieldLink* link) {
-    BindFieldLink(this, m_link, link);
-}
-
-bool TClrDBSpinEdit::CanModify() {
-    return CanModifyField(isReadOnly(), m_link);
+    connect(this, &QSpinBox::valueChanged, this, &TClrDBSpinEdit::ValueChanged);
 }
 
 void TClrDBSpinEdit::Reset() {
-    m_resetting = true;
-    const QVariant field = m_link && m_link->IsAvailable() ? m_link->Read() : QVariant();
-    setValue(field.isNull() ? 0 : field.toInt());
-    m_resetting = false;
-    m_modified = false;
-}
-
-bool TClrDBSpinEdit::UpdateRecord() {
-    if (!m_link || !m_modified) return true;
-    if (!WriteFieldOrReport(this, m_link, value())) return false;
-    m_modified = false;
-    return true;
-}
-
-void TClrDBSpinEdit::stepBy(int steps) {
-    if (!CanModify()) return;
-    QSpinBox::stepBy(steps);
-}
-
-void TClrDBSpinEdit::keyPressEvent(QKeyEvent* event) {
-    if (HandleDataKey(this, event, m_link)) return;
-    QSpinBox::keyPressEvent(event);
-}
-
-void TClrDBSpinEdit::focusOutEvent(QFocusEvent* event) {
-    QSpinBox::focusOutEvent(event);
-    WriteOnFocusOut(this, event);
+    const QVariant field = Link() && Link()->IsAvailable() ? Link()->Read() : QVariant();
+    ShowField([&] { setValue(field.isNull() ? 0 : field.toInt()); });
 }
 
 void TClrDBSpinEdit::mousePressEvent(QMouseEvent* event) {
@@ -216,16 +179,18 @@ bool TClrDBSpinEdit::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 TClrDBDateTime::TClrDBDateTime(QWidget* parent)
-    : QDateEdit(parent), ColorStateProperties(new ColorStateBinder(this)) {
+    : FieldBoundSpinBox(parent), ColorStateProperties(new ColorStateBinder(this)) {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
     Binder()->textColor = [this]() -> std::optional<QColor> {
         if (m_changeFontColor && m_holiday) return m_sunHolidayColor;
         return std::nullopt;
     };
-    connect(this, &QDateEdit::dateChanged, this, &TClrDBDateTime::OnDateChanged);
-    OnDateChanged();
-    m_modified = false;
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        UpdateDayInfo();
+        ValueChanged();
+    });
+    UpdateDayInfo();
 }
 
 void TClrDBDateTime::SetSunHolidayColor(const QColor& color) {
@@ -235,61 +200,22 @@ void TClrDBDateTime::SetSunHolidayColor(const QColor& color) {
 
 void TClrDBDateTime::SetChangeFontColor(bool on) {
     m_changeFontColor = on;
-    const bool modified = m_modified;
-    OnDateChanged();
-    m_modified = modified;
+    UpdateDayInfo();
 }
 
-void TClrDBDateTime::OnDateChanged() {
+void TClrDBDateTime::UpdateDayInfo() {
     const ClrDateInfo info = ClrDateTimeInfo(date(), m_changeFontColor);
     m_weekDayStr = info.weekDayStr;
     m_holiday = info.sunHoliday;
     Binder()->Update();
-    if (!m_resetting) {
-        m_modified = true;
-        if (m_link) m_link->SetModified();
-    }
-}
-
-void TClrDBDateTime::SetFieldLink(FieldLink* link) {
-    BindFieldLink(this, m_link, link);
-}
-
-bool TClrDBDateTime::CanModify() {
-    return CanModifyField(isReadOnly(), m_link);
 }
 
 void TClrDBDateTime::Reset() {
-    if (!m_link || !m_link->IsAvailable()) return;
-    const QVariant field = m_link->Read();
-    QDate value =
+    if (!Link() || !Link()->IsAvailable()) return;
+    const QVariant field = Link()->Read();
+    const QDate value =
         field.metaType().id() == QMetaType::QDateTime ? field.toDateTime().date() : field.toDate();
-    m_resetting = true;
-    setDate(value.isValid() ? value : minimumDate());
-    m_resetting = false;
-    m_modified = false;
-}
-
-bool TClrDBDateTime::UpdateRecord() {
-    if (!m_link || !m_modified) return true;
-    if (!WriteFieldOrReport(this, m_link, date())) return false;
-    m_modified = false;
-    return true;
-}
-
-void TClrDBDateTime::stepBy(int steps) {
-    if (!CanModify()) return;
-    QDateEdit::stepBy(steps);
-}
-
-void TClrDBDateTime::keyPressEvent(QKeyEvent* event) {
-    if (HandleDataKey(this, event, m_link)) return;
-    QDateEdit::keyPressEvent(event);
-}
-
-void TClrDBDateTime::focusOutEvent(QFocusEvent* event) {
-    QDateEdit::focusOutEvent(event);
-    WriteOnFocusOut(this, event);
+    ShowField([&] { setDate(value.isValid() ? value : minimumDate()); });
 }
 
 }  // namespace tavo

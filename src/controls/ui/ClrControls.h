@@ -96,8 +96,69 @@ private:
     QPointer<FieldLink> m_link;
 };
 
+// What the data-aware spin edit and date picker add to their Qt spin box: the field link, edit
+// mode before a step or a typed change, the field marked modified when the value changes, and
+// the record written on leaving (the focus stays when the record refuses the value). `Self`
+// shows the field (Reset, through ShowField), gives the value to write (FieldValue) and
+// declares the DataError signal, which a template cannot.
+template <class Self, class SpinBox>
+class FieldBoundSpinBox : public SpinBox {
+public:
+    explicit FieldBoundSpinBox(QWidget* parent) : SpinBox(parent) {}
+
+    FieldLink* Link() const { return m_link; }
+    void SetFieldLink(FieldLink* link) { BindFieldLink(static_cast<Self*>(this), m_link, link); }
+    bool CanModify() { return CanModifyField(this->isReadOnly(), m_link); }
+    // Writes the control's value into the record; false (and DataError) when refused.
+    bool UpdateRecord() {
+        if (!m_link || !m_modified) return true;
+        if (!WriteFieldOrReport(static_cast<Self*>(this), m_link.data(), FieldValue())) {
+            return false;
+        }
+        m_modified = false;
+        return true;
+    }
+    void stepBy(int steps) override {
+        if (CanModify()) SpinBox::stepBy(steps);
+    }
+
+protected:
+    // The control's value as the field takes it.
+    virtual QVariant FieldValue() const = 0;
+    // The shown value changed: unless the field is being shown, the control and the field
+    // count as modified.
+    void ValueChanged() {
+        if (m_showingField) return;
+        m_modified = true;
+        if (m_link) m_link->SetModified();
+    }
+    // Shows the field's value (`show` sets it) without counting as a change.
+    template <class Show>
+    void ShowField(Show show) {
+        m_showingField = true;
+        show();
+        m_showingField = false;
+        m_modified = false;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (HandleDataKey(static_cast<Self*>(this), event, m_link)) return;
+        SpinBox::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        SpinBox::focusOutEvent(event);
+        WriteOnFocusOut(this, event);
+    }
+
+private:
+    QPointer<FieldLink> m_link;
+    bool m_modified = false;
+    bool m_showingField = false;
+};
+
 // A data-aware spin edit for whole numbers; a click selects the whole text.
-class TClrDBSpinEdit : public QSpinBox, public ColorStateProperties {
+class TClrDBSpinEdit : public FieldBoundSpinBox<TClrDBSpinEdit, QSpinBox>,
+                       public ColorStateProperties {
     Q_OBJECT
 
 public:
@@ -105,33 +166,25 @@ public:
 
     bool AutoSelClick() const { return m_autoSelClick; }
     void SetAutoSelClick(bool on) { m_autoSelClick = on; }
-    FieldLink* Link() const { return m_link; }
-    void SetFieldLink(FieldLink* link);
-    bool CanModify();
     void Reset();
-    bool UpdateRecord();
-    void stepBy(int steps) override;
 
 signals:
     void Clicked();
     void DataError(const QString& message);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    QVariant FieldValue() const override { return value(); }
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<FieldLink> m_link;
     bool m_autoSelClick = true;
-    bool m_modified = false;
-    bool m_resetting = false;
 };
 
 // A date picker with colour states that can show Sundays and the Austrian holidays in their
 // own colour and names the weekday.
-class TClrDBDateTime : public QDateEdit, public ColorStateProperties {
+class TClrDBDateTime : public FieldBoundSpinBox<TClrDBDateTime, QDateEdit>,
+                       public ColorStateProperties {
     Q_OBJECT
 
 public:
@@ -144,31 +197,22 @@ public:
     QString WeekDayStr() const { return m_weekDayStr; }
     // Whether the date is drawn in the Sunday-and-holiday colour now.
     bool ShowsHolidayColor() const { return m_holiday; }
-
-    FieldLink* Link() const { return m_link; }
-    void SetFieldLink(FieldLink* link);
-    bool CanModify();
     void Reset();
-    bool UpdateRecord();
-    void stepBy(int steps) override;
 
 signals:
     void DataError(const QString& message);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    QVariant FieldValue() const override { return date(); }
 
 private:
-    void OnDateChanged();
+    // The weekday text and the colour of the date shown.
+    void UpdateDayInfo();
 
     QColor m_sunHolidayColor = QColor(Qt::red);
     bool m_changeFontColor = false;
     QString m_weekDayStr;
     bool m_holiday = false;
-    QPointer<FieldLink> m_link;
-    bool m_modified = false;
-    bool m_resetting = false;
 };
 
 }  // namespace tavo
