@@ -10,11 +10,17 @@ namespace tavo {
 
 namespace {
 
-const QString kXPos = QStringLiteral("XPos");
-const QString kYPos = QStringLiteral("YPos");
-const QString kXSize = QStringLiteral("XSize");
-const QString kYSize = QStringLiteral("YSize");
 const QString kXYMax = QStringLiteral("XYMax");
+
+// The values besides the state, in the order they are read and written.
+struct BoundsValue {
+    const char* name;
+    int StoredBounds::*member;
+};
+constexpr BoundsValue kBoundsValues[] = {{"XPos", &StoredBounds::left},
+                                         {"YPos", &StoredBounds::top},
+                                         {"XSize", &StoredBounds::width},
+                                         {"YSize", &StoredBounds::height}};
 
 void ReadRegistryValue(const QString& key, const QString& name, int& value) {
     if (RegValueExists(key, name)) value = RegRead(key, name, value).toInt();
@@ -28,38 +34,27 @@ void FormPositionStore::Read(StoredBounds& bounds) const {
         if (!RegKeyExists(key)) return;
         ReadRegistryValue(key, kXYMax, bounds.state);
         if (bounds.state == 2) return;
-        ReadRegistryValue(key, kXPos, bounds.left);
-        ReadRegistryValue(key, kYPos, bounds.top);
-        ReadRegistryValue(key, kXSize, bounds.width);
-        ReadRegistryValue(key, kYSize, bounds.height);
+        for (const BoundsValue& v : kBoundsValues)
+            ReadRegistryValue(key, QLatin1String(v.name), bounds.*v.member);
         return;
     }
     const QString section = Section();
     bounds.state = IniRead(iniFileName, kXYMax, bounds.state, section).toInt();
-    bounds.left = IniRead(iniFileName, kXPos, bounds.left, section).toInt();
-    bounds.top = IniRead(iniFileName, kYPos, bounds.top, section).toInt();
-    bounds.width = IniRead(iniFileName, kXSize, bounds.width, section).toInt();
-    bounds.height = IniRead(iniFileName, kYSize, bounds.height, section).toInt();
+    for (const BoundsValue& v : kBoundsValues)
+        bounds.*v.member =
+            IniRead(iniFileName, QLatin1String(v.name), bounds.*v.member, section).toInt();
 }
 
 void FormPositionStore::Write(const StoredBounds& bounds) const {
-    if (depot == TDepot::dpRegistry) {
-        const QString key = Key();
-        RegWrite(key, kXYMax, bounds.state);
-        if (bounds.state == 2) return;
-        RegWrite(key, kXPos, bounds.left);
-        RegWrite(key, kYPos, bounds.top);
-        RegWrite(key, kXSize, bounds.width);
-        RegWrite(key, kYSize, bounds.height);
-        return;
-    }
-    const QString section = Section();
-    IniWrite(iniFileName, kXYMax, bounds.state, section);
+    const auto write = [this](const QString& name, int value) {
+        if (depot == TDepot::dpRegistry)
+            RegWrite(Key(), name, value);
+        else
+            IniWrite(iniFileName, name, value, Section());
+    };
+    write(kXYMax, bounds.state);
     if (bounds.state == 2) return;
-    IniWrite(iniFileName, kXPos, bounds.left, section);
-    IniWrite(iniFileName, kYPos, bounds.top, section);
-    IniWrite(iniFileName, kXSize, bounds.width, section);
-    IniWrite(iniFileName, kYSize, bounds.height, section);
+    for (const BoundsValue& v : kBoundsValues) write(QLatin1String(v.name), bounds.*v.member);
 }
 
 RestorePlan PlanRestore(const StoredBounds& stored, const QSize& screen, const QSize& current) {
@@ -91,10 +86,7 @@ void ResetWindowPositions(UserPrompt& prompt) {
     for (const char* name : kResetWindowNames) {
         const QString key =
             QStringLiteral("\\Software\\OrvoDATA\\Tavo\\Form_") + QLatin1String(name);
-        RegWrite(key, kXPos, 0);
-        RegWrite(key, kYPos, 0);
-        RegWrite(key, kXSize, 0);
-        RegWrite(key, kYSize, 0);
+        for (const BoundsValue& v : kBoundsValues) RegWrite(key, QLatin1String(v.name), 0);
     }
     prompt.ShowInfo(QStringLiteral("Grundeinstellungen wurden zurückgesetzt"));
 }

@@ -317,14 +317,18 @@ bool HasStructure(xbase::Dataset& table, int signature) {
 
 void DetachIndex(const QString& path) {
     const QString file = ResolvePath(path);
-    if (!IsYearTableName(FileNameOf(file), QChar(FileNameOf(file).front()))) return;
+    const QString name = FileNameOf(file);
+    if (name.isEmpty() || !IsYearTableName(name, name.front())) return;
     RemoveIndexFiles(file);
     QFile f(file);
-    if (!f.open(QIODevice::ReadWrite) || f.size() < 30 || !f.seek(28) ||
-        f.write(QByteArray(2, '\0')) != 2)
+    const auto fail = [&](const QString& reason) {
         throw xbase::XbaseError(
             file.toStdString(),
-            "Indexkennzeichen kann nicht gelöscht werden: " + f.errorString().toStdString());
+            "Indexkennzeichen kann nicht gelöscht werden: " + reason.toStdString());
+    };
+    if (!f.open(QIODevice::ReadWrite)) fail(f.errorString());
+    if (f.size() < 30) fail(QStringLiteral("die Datei ist zu kurz für eine Tabelle"));
+    if (!f.seek(28) || f.write(QByteArray(2, '\0')) != 2) fail(f.errorString());
 }
 
 void DeleteSqlWorkFiles(UserPrompt& prompt) {

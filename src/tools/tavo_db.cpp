@@ -19,10 +19,7 @@
 #include "xbase/DbfTable.h"
 #include "xbase/Numeric.h"
 #include "xbase/XbaseError.h"
-#if __has_include("xbase/sql/SqlCommand.h")
 #include "xbase/sql/SqlCommand.h"
-#define TAVO_HAS_SQL 1
-#endif
 
 using namespace xbase;
 
@@ -37,16 +34,6 @@ int Usage() {
                  "reindex DATEI FELD | pack DATEI | sql VERZEICHNIS \"ANWEISUNG\" "
                  "[--param NAME=WERT ...]\n";
     return kUsage;
-}
-
-std::string CsvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 std::string FieldText(const DbfTable& t, const char* rec, int i) {
@@ -71,7 +58,7 @@ int Info(const std::string& file) {
               << "Kopflänge:       " << t->HeaderLength() << "\n"
               << "Satzlänge:       " << t->RecordLength() << "\n"
               << "Tabellen-Flags:  0x" << std::hex << int(t->TableFlags()) << std::dec
-              << ((t->TableFlags() & 1) ? " (strukturierter Index)" : "") << "\n"
+              << (t->HasStructuralIndex() ? " (strukturierter Index)" : "") << "\n"
               << "Codepage:        " << t->Codec().Number() << "\n"
               << "Signatur:        " << t->StructureSignature() << " (" << t->FieldCount()
               << " Felder + Satzlänge " << t->RecordLength() << ")\n"
@@ -80,7 +67,7 @@ int Info(const std::string& file) {
         std::printf("  %-10s %c %3d %2d\n", f.name.c_str(), f.type, f.length, f.decimals);
     }
     std::fflush(stdout);
-    if (t->TableFlags() & 1) {
+    if (t->HasStructuralIndex()) {
         auto indexed = DbfTable::Open(file, {OpenMode::ReadOnly, true});
         if (!indexed->Index()) {
             std::cout
@@ -107,7 +94,7 @@ int Dump(const std::string& file, bool withDeleted) {
         if (withDeleted) line = deleted ? "*," : ",";
         for (int i = 0; i < t->FieldCount(); ++i) {
             if (i) line += ',';
-            line += CsvField(FieldText(*t, rec, i));
+            line += sql::CsvField(FieldText(*t, rec, i));
         }
         std::cout << line << "\n";
     });
@@ -116,7 +103,7 @@ int Dump(const std::string& file, bool withDeleted) {
 
 int Index(const std::string& file) {
     auto t = DbfTable::Open(file, {OpenMode::ReadOnly, true});
-    if (!(t->TableFlags() & 1)) {
+    if (!t->HasStructuralIndex()) {
         std::cout << t->Path().string() << ": kein strukturierter Index\n";
         return kOk;
     }
@@ -201,9 +188,7 @@ int main(int argc, char** argv) {
         if (command == "index" && argc == 3) return Index(file);
         if (command == "reindex" && argc == 4) return Reindex(file, argv[3]);
         if (command == "pack" && argc == 3) return Pack(file);
-#ifdef TAVO_HAS_SQL
         if (command == "sql") return sql::RunSqlCommand(argc, argv, std::cout, std::cerr);
-#endif
         return Usage();
     } catch (const XbaseError& e) {
         std::cerr << e.what() << "\n";

@@ -197,7 +197,7 @@ std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions optio
     t->ReadHeader();
     t->m_codePage =
         options.codePage ? options.codePage : &CodePage::ByHeaderMark(t->m_codePageMark);
-    if (options.openIndex && (t->m_tableFlags & kFlagStructuralIndex)) t->OpenIndex();
+    if (options.openIndex && t->HasStructuralIndex()) t->OpenIndex();
     return t;
 }
 
@@ -354,6 +354,10 @@ DbfHealth DbfTable::Health() {
 
 // ---------------------------------------------------------------------------------------------
 // Fields
+
+bool DbfTable::HasStructuralIndex() const {
+    return (m_tableFlags & kFlagStructuralIndex) != 0;
+}
 
 int DbfTable::FieldIndex(std::string_view name) const {
     for (size_t i = 0; i < m_fields.size(); ++i) {

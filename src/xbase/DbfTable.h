@@ -101,6 +101,8 @@ public:
     // Number of fields + record length.
     int StructureSignature() const { return FieldCount() + m_recordLength; }
     uint8_t TableFlags() const { return m_tableFlags; }
+    // The header says that a structural .CDX of the same name belongs to the table.
+    bool HasStructuralIndex() const;
     Date LastUpdate() const { return m_lastUpdate; }
 
     // Records in the table (deleted ones included). In shared mode the header is read again,

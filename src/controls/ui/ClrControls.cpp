@@ -134,17 +134,11 @@ void TClrDBLookupComboBox::Reset() {
 
 void TClrDBLookupComboBox::OnActivated(int index) {
     if (!m_link) return;
-    QString error;
-    if (index < 0 || !BeginFieldEdit(m_link)) {
+    if (index < 0) {
         Reset();
         return;
     }
-    if (!WriteFieldValue(m_link, itemData(index), error)) {
-        Reset();
-        emit DataError(error);
-        return;
-    }
-    m_link->SetModified();
+    WriteChosenValue(this, m_link.data(), itemData(index));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,10 +41,6 @@ private:
     ColorState m_colors;
 };
 
-}  // namespace tavo
-
-namespace tavo {
-
 // The colour-state properties every control of the family publishes, for a control that
 // owns a binder.
 class ColorStateProperties {

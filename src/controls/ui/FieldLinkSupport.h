@@ -48,6 +48,22 @@ bool WriteFieldOrReport(Control* control, FieldLink* link, const QVariant& value
     return false;
 }
 
+// A value chosen from a list: puts the record into edit mode and writes the value. When the
+// record refuses either, the control shows the field again; a refused value also goes to the
+// control's DataError signal.
+template <class Control>
+void WriteChosenValue(Control* control, FieldLink* link, const QVariant& value) {
+    QString error;
+    if (!BeginFieldEdit(link)) {
+        control->Reset();
+    } else if (!WriteFieldValue(link, value, error)) {
+        control->Reset();
+        emit control->DataError(error);
+    } else {
+        link->SetModified();
+    }
+}
+
 // The keys a bound control handles before its base class: Esc shows the field again, and a key
 // that would change the text is swallowed while the value cannot be changed. Returns whether
 // the key was handled.

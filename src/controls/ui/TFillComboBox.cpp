@@ -56,18 +56,7 @@ void TFillComboBox::Reset() {
 }
 
 void TFillComboBox::OnActivated(int index) {
-    if (!m_link || index < 0) return;
-    if (!BeginFieldEdit(m_link)) {
-        Reset();
-        return;
-    }
-    QString error;
-    if (!WriteFieldValue(m_link, Value(), error)) {
-        Reset();
-        emit DataError(error);
-        return;
-    }
-    m_link->SetModified();
+    if (m_link && index >= 0) WriteChosenValue(this, m_link.data(), Value());
 }
 
 }  // namespace tavo
