@@ -20,6 +20,8 @@ QFont MakeFont(const ReportFont& spec) {
     font.setItalic(spec.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
+    // No ligatures: "ff" stays two letters in the PDF text that readers search and copy.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

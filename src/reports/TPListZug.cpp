@@ -149,14 +149,17 @@ Band TPListZug::RegisterHeader(const PageInfo& page) const {
     const QString cur = CurrencyLabel(m_params.year);
     const std::vector<QStringList> heads = {
         {QStringLiteral("InvNr"), QStringLiteral("Anlagegut"), QStringLiteral("Zug.Datum"),
-         QStringLiteral("Anschaf-"), QStringLiteral("ND"), QStringLiteral("Buchwert"),
-         QStringLiteral("Abschreibung"), QString(), QStringLiteral("Buchwert"),
-         m_allowance.registerHead},
+         QStringLiteral("Anschaf-"), QStringLiteral("ND"), QStringLiteral("Buchwert"), QString(),
+         QString(), QStringLiteral("Buchwert"), m_allowance.registerHead},
         {QString(), QString(), QString(), QStringLiteral("fungswert"), QString(),
          DateText(m_params.yearStart), QStringLiteral("%"), QStringLiteral("Betrag"),
          DateText(m_params.entryLimit)},
         {QString(), QString(), QString(), cur, QString(), cur, QString(), cur, cur}};
     AddColumnHeads(band, kRegister, heads, top, width);
+    // "Abschreibung" spans the rate and the amount.
+    const double left = kRegister[rRate].x;
+    band.Text(left, top, kRegister[rAmount].x + kRegister[rAmount].width - left, rf::kHeadLine,
+              QStringLiteral("Abschreibung"), kC, rf::kHead);
     return band.Take();
 }
 

@@ -147,6 +147,54 @@ protected:
         }
     }
 
+    // Two groups; in group 1 two equal records, an acquisition of the year and a disposal.
+    void MakeSampleYear() {
+        MakeYear(2016, {{"  1", "Maschinen"}, {"  2", "Fahrzeuge"}});
+        FixtureAsset same;
+        same.inv = "1";
+        same.name = "Drehbank";
+        same.acquired = QDate(2010, 5, 1);
+        same.value = 1000;
+        same.opening = 400;
+        same.amount = 100;
+        same.closing = 300;
+        same.planned = 100;
+        FixtureAsset twin = same;  // the very same record again
+        FixtureAsset bought;
+        bought.inv = "2";
+        bought.name = "Fräse";
+        bought.acquired = QDate(2016, 3, 10);
+        bought.value = 2400;
+        bought.amount = 240;
+        bought.closing = 2160;
+        bought.merker = "Z";
+        bought.ifb = 10;
+        FixtureAsset gone;
+        gone.inv = "3";
+        gone.name = "Altpresse";
+        gone.acquired = QDate(2016, 1, 1);
+        gone.value = 500;
+        gone.opening = 200;
+        gone.amount = 50;
+        gone.closing = 150;
+        gone.merker = "A";
+        gone.disposed = QDate(2016, 9, 30);
+        gone.residual = 150;
+        FixtureAsset car;
+        car.inv = "4";
+        car.name = "Lieferwagen";
+        car.group = "  2";
+        car.acquired = QDate(2014, 2, 1);
+        car.value = 30000;
+        car.opening = 21000;
+        car.amount = 3750;
+        car.closing = 17250;
+        car.planned = 3750;
+        car.life = 8;
+        car.rate = 12.5;
+        AddAssets(2016, {same, twin, bought, gone, car});
+    }
+
     // The parameters the evaluation window would give for client 900 and a calendar year.
     tavo::ReportParams Params(int year) const {
         tavo::ReportParams p;
