@@ -212,6 +212,15 @@ TEST_F(Windows, EnterMovesTheFocusAndClosingSavesTheOptions) {
     EXPECT_EQ(IniRead(context.clientIniPath, "FmAswAFA_EdPage", 1).toInt(), 4);
 }
 
+TEST_F(Windows, AYearWithoutAssetsGivesTheNoDataMessage) {
+    auto w = Open(0);
+    QTest::keyClick(Child<QPushButton>(w.get(), "BnPrev"), Qt::Key_PageDown);  // 2002: empty
+    ASSERT_EQ(Child<TFrYEAR>(w.get(), "FrYEAR1")->Year(), 2002);
+    Child<QPushButton>(w.get(), "BnPrev")->click();
+    EXPECT_EQ(prompt.infos, QStringList{NoDataMessage()});
+    EXPECT_TRUE(devices.isEmpty());
+}
+
 TEST_F(Windows, WithoutClientNothingCanBePrinted) {
     context.clientNumber.clear();
     context.clientDirectory.clear();
