@@ -283,7 +283,7 @@ OutputJob AswController::PrepareOutput(OutputDevice device) const {
                         : IniRead(m_context.clientIniPath, QStringLiteral("FmAswEAR_EMail"),
                                   QStringLiteral("office@"))
                               .toString();
-    if (m_selected == kForecast && m_formClass.size() && m_years.Year() < 2002)
+    if (m_selected == kForecast && !m_formClass.isEmpty() && m_years.Year() < 2002)
         throw UserError(QStringLiteral("Abschreibungsvorschau vor 2002 nicht möglich"));
     if (m_selected != kClientMaster && m_selected != kGroups && !m_context.mainHasAssets)
         throw UserError(QStringLiteral("KEINE Daten vorhanden"));

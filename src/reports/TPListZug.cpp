@@ -331,29 +331,27 @@ Band TPListZug::AcquisitionHeader(const PageInfo& page) const {
         {QString(), QString(), QString(), cur, QString(), cur}};
     const double y = AddColumnHeads(band, kAcquisition, heads, top, width);
     if (m_allowance.heads) {
-        // The allowance heads above their two columns, right of the others.
-        const double x = kAcquisition[zPercent].x;
-        const double w = width - x;
+        // The allowance heads over the last two columns: "Investitionsfreibetrag" with "%" and
+        // "Betrag" under it, or the three lines of the FBiG.
+        const ReportColumn& percent = kAcquisition[zPercent];
+        const ReportColumn& amount = kAcquisition[zIfb];
         const QStringList& t = m_allowance.headLines;
-        const double y0 = top;
-        if (m_allowance.ifbColumns || t.value(1) != QLatin1String("%")) {
-            band.Text(x, y0, w, rf::kHeadLine, t.value(0), kC, rf::kHead);
-        }
+        const double x = percent.x;
+        const double w = width - x;
+        band.Text(x, top, w, rf::kHeadLine, t.value(0), kC, rf::kHead);
         if (t.value(1) == QLatin1String("%")) {
-            if (m_allowance.ifbColumns) {
-                band.Text(kAcquisition[zPercent].x, y0 + rf::kHeadLine,
-                          kAcquisition[zPercent].width, rf::kHeadLine, t.value(1), kR, rf::kHead);
-                band.Text(kAcquisition[zIfb].x, y0 + rf::kHeadLine, kAcquisition[zIfb].width,
-                          rf::kHeadLine, t.value(2), kR, rf::kHead);
-            }
+            band.Text(percent.x, top + rf::kHeadLine, percent.width, rf::kHeadLine, t.value(1), kR,
+                      rf::kHead);
+            band.Text(amount.x, top + rf::kHeadLine, amount.width, rf::kHeadLine, t.value(2), kR,
+                      rf::kHead);
         } else {
-            band.Text(x, y0 + rf::kHeadLine, w, rf::kHeadLine, t.value(1), kC, rf::kHead);
-            band.Text(x, y0 + 2 * rf::kHeadLine, w, rf::kHeadLine, t.value(2), kC, rf::kHead);
+            band.Text(x, top + rf::kHeadLine, w, rf::kHeadLine, t.value(1), kC, rf::kHead);
+            band.Text(x, top + 2 * rf::kHeadLine, w, rf::kHeadLine, t.value(2), kC, rf::kHead);
         }
-        if (m_allowance.currencyHead && m_allowance.ifbColumns)
-            band.Text(kAcquisition[zIfb].x, y0 + 2 * rf::kHeadLine, kAcquisition[zIfb].width,
-                      rf::kHeadLine, cur, kR, rf::kHead);
     }
+    if (m_allowance.currencyHead && m_allowance.ifbColumns)
+        band.Text(kAcquisition[zIfb].x, top + 2 * rf::kHeadLine, kAcquisition[zIfb].width,
+                  rf::kHeadLine, cur, kR, rf::kHead);
     band.AtLeast(y);
     return band.Take();
 }
