@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QAbstractButton>
 #include <QSignalSpy>
 
@@ -84,7 +86,9 @@ TEST_F(NumericEditFixture, StepKeysEscapeAndSpinButtons) {
     EXPECT_EQ(edit->text(), "10,00");
     EXPECT_FALSE(edit->isModified());
     edit->SetSpin(true);
-    QTest::mouseClick(edit->SpinControl()->DownButton(), Qt::LeftButton);
+    tavo::SpinButtons* spin = edit->SpinControl();
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(spin->width() / 2, spin->height() - 2));
     EXPECT_EQ(edit->text(), "7,50");
 }
 
