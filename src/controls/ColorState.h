@@ -13,7 +13,7 @@ public:
     static QColor SystemWindow();      // background of an edit
     static QColor SystemButtonFace();  // the default DisableColor of every control
     // The text of a disabled control: dark enough to read on the button face.
-    static QColor DisabledText() { return QColor(109, 109, 109); }
+    static QColor DisabledText() { return QColor(96, 96, 96); }
 
     explicit ColorState(const QColor& disableColor = SystemButtonFace());
 

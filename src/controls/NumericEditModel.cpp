@@ -355,6 +355,10 @@ bool NumericEditModel::SignKey(QChar sign) {
         // The whole text stays selected, with its new sign: the digits typed next replace it.
         const int length = static_cast<int>(m_text.size());
         SetCaret(length, 0, length);
+    } else if (m_signPending) {
+        // "-0,00": the digits typed next replace the zero in front of the decimal comma.
+        const qsizetype sep = m_text.indexOf(kDecimalSeparator);
+        SetCaret(static_cast<int>(sep < 0 ? m_text.size() : sep));
     } else if (selLength > 0) {
         SetCaret(m_cursor, selStart, selLength);
     }
