@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
-
 #include "controls/DateEditModel.h"
 #include "store/UserError.h"
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QSignalSpy>
 
 #include "FakeFieldLink.h"
+#include "QtPrinters.h"
 #include "WidgetTestUtil.h"
 #include "controls/ui/SpinButtons.h"
 #include "controls/ui/TDateEdCal_G.h"

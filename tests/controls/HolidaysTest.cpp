@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QMap>
 
+#include "QtPrinters.h"
 #include "controls/Holidays.h"
 
 using tavo::HolidayKind;

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QAbstractButton>
 #include <QSignalSpy>
 
 #include "FakeFieldLink.h"
+#include "QtPrinters.h"
 #include "WidgetTestUtil.h"
 #include "controls/ui/SpinButtons.h"
 #include "controls/ui/TFormCalc.h"
