@@ -352,6 +352,42 @@ bool DateEditModel::ApplyTyped(const QString& text, int caret) {
     return changed;
 }
 
+std::optional<int> DateEditModel::WriteChar(QString& text, const Part& part, int pos,
+                                            QChar ch) const {
+    const int end = part.start + part.width;
+    if (ch == u' ') {
+        // Today's value for the whole part, and on to the next one.
+        text = text.left(part.start) + TodaysPart(part) + text.mid(end);
+        return end;
+    }
+    if (part.kind == PartKind::Year) {
+        Put(text, pos, ch);
+        return pos + 1;
+    }
+    const int highest = part.kind == PartKind::Day ? 31 : 12;
+    const int digit = ch.digitValue();
+    if (pos != part.start) {
+        const int number = text[part.start].digitValue() * 10 + digit;
+        if (number == 0 || number > highest) return std::nullopt;
+        Put(text, pos, ch);
+        return pos + 1;
+    }
+    Put(text, pos, ch);
+    if (digit > highest / 10) {
+        // No day begins with 4-9, no month with 2-9: the digit is the whole part.
+        text[pos] = u'0';
+        Put(text, pos + 1, ch);
+        return end;
+    }
+    if (pos + 1 < text.size() && IsDigit(text[pos + 1])) {
+        // The old second digit gives way to the typed first one: 35 -> 31, 13 -> 10, 00 -> 01.
+        const int number = digit * 10 + text[pos + 1].digitValue();
+        if (number > highest) text[pos + 1] = part.kind == PartKind::Day ? u'1' : u'0';
+        if (number == 0) text[pos + 1] = u'1';
+    }
+    return pos + 1;
+}
+
 bool DateEditModel::TypeChar(QChar ch) {
     m_refused = false;
     if (!IsDigit(ch) && ch != u' ') return false;
@@ -375,40 +411,12 @@ bool DateEditModel::TypeChar(QChar ch) {
     const Part& part = m_parts[k];
     const int end = part.start + part.width;
 
-    int caret = pos + 1;
-    if (ch == u' ') {
-        // Today's value for the whole part, and on to the next one.
-        text = text.left(part.start) + TodaysPart(part) + text.mid(end);
-        caret = end;
-    } else if (part.kind != PartKind::Year) {
-        const int highest = part.kind == PartKind::Day ? 31 : 12;
-        const int digit = ch.digitValue();
-        if (pos == part.start) {
-            Put(text, pos, ch);
-            if (digit > highest / 10) {
-                // No day begins with 4-9, no month with 2-9: the digit is the whole part.
-                text[pos] = u'0';
-                Put(text, pos + 1, ch);
-                caret = end;
-            } else if (pos + 1 < text.size() && IsDigit(text[pos + 1])) {
-                // The old second digit gives way to the typed first one: 35 -> 31, 13 -> 10,
-                // 00 -> 01.
-                const int number = digit * 10 + text[pos + 1].digitValue();
-                if (number > highest) text[pos + 1] = part.kind == PartKind::Day ? u'1' : u'0';
-                if (number == 0) text[pos + 1] = u'1';
-            }
-        } else {
-            const int number = text[part.start].digitValue() * 10 + digit;
-            if (number == 0 || number > highest) {
-                m_refused = true;  // no such day or month
-                return false;
-            }
-            Put(text, pos, ch);
-        }
-    } else {
-        Put(text, pos, ch);
+    const auto written = WriteChar(text, part, pos, ch);
+    if (!written) {
+        m_refused = true;  // no such day or month
+        return false;
     }
-
+    int caret = *written;
     if (caret >= end) {
         m_typedInPart = 0;
         if (k < 2) {

@@ -133,6 +133,9 @@ private:
     // Digits read from a text someone wrote: "15.03.2024", "15.3.24", "15032024", "2024-03-15".
     std::optional<Digits> ReadDateText(const QString& text) const;
 
+    // Writes a typed digit or blank into `part` at `pos`; returns the caret after it, or nothing
+    // when the digit makes no day or month.
+    std::optional<int> WriteChar(QString& text, const Part& part, int pos, QChar ch) const;
     // Shows `text` with the caret after a key; a complete date becomes the value.
     bool ApplyTyped(const QString& text, int caret);
     bool ZeroDigits(int from, int to, int caret);

@@ -119,6 +119,7 @@ bool ModelLineEdit::CompleteInput(QString* error) {
 bool ModelLineEdit::AcceptInput() {
     QString error;
     if (CompleteInput(&error)) return true;
+    QApplication::beep();
     emit InputError(error);
     return false;
 }
