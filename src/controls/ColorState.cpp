@@ -13,11 +13,6 @@ QColor ColorState::SystemButtonFace() {
     return QGuiApplication::palette().color(QPalette::Button);
 }
 
-// The classic inactive window border grey; Qt's palette has no role for it.
-QColor ColorState::InactiveBorder() {
-    return QColor(212, 208, 200);
-}
-
 ColorState::ColorState(const QColor& disableColor)
     : m_color(Cream()),
       m_activeColor(SystemWindow()),

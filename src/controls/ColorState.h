@@ -5,13 +5,15 @@
 namespace tavo {
 
 // The colour scheme every input control shares: cream while it waits for input, the window
-// colour while it has the focus, a grey when disabled.
+// colour while it has the focus, one grey for every disabled control, with a text that stays
+// readable on it.
 class ColorState {
 public:
     static QColor Cream() { return QColor(255, 251, 240); }
     static QColor SystemWindow();      // background of an edit
-    static QColor SystemButtonFace();  // default of DisableColor for most controls
-    static QColor InactiveBorder();    // default of DisableColor for the date edit
+    static QColor SystemButtonFace();  // the default DisableColor of every control
+    // The text of a disabled control: dark enough to read on the button face.
+    static QColor DisabledText() { return QColor(96, 96, 96); }
 
     explicit ColorState(const QColor& disableColor = SystemButtonFace());
 

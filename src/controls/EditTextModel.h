@@ -24,12 +24,22 @@ public:
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
-    // Keys; each returns whether the value changed (which sets the modified flag).
+    // Keys; each returns whether the text or the value changed (which sets the modified flag).
     virtual bool Step(int direction) = 0;
     virtual bool Backspace() = 0;
     virtual bool Delete() = 0;
-    // Takes the text the edit has after its own cut or paste.
+    // Text from the clipboard: it replaces the value when it can be read as one; otherwise
+    // nothing changes and the key counts as refused.
+    virtual bool Paste(const QString& text) = 0;
+    // Takes a text the edit got some other way (undo, an input method); a text that cannot be
+    // read gives the old text back.
     virtual bool TakeEditedText(const QString& text, int cursor) = 0;
+    // Finishes what the user typed: the text becomes the value it stands for. False, with the
+    // German message, when it stands for no value; the text then stays for correction.
+    virtual bool Complete(QString* error = nullptr) = 0;
+
+    // Whether the last key or paste was refused: nothing changed, and the user hears a beep.
+    bool Refused() const { return m_refused; }
 
 protected:
     EditTextModel() = default;
@@ -41,6 +51,7 @@ protected:
     int m_selStart = 0;
     int m_selLength = 0;
     bool m_modified = false;
+    bool m_refused = false;
 };
 
 }  // namespace tavo

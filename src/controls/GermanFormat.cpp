@@ -1,6 +1,7 @@
 #include "GermanFormat.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "store/Rounding.h"
@@ -43,6 +44,60 @@ bool ParseGermanNumber(const QString& text, double& value) {
     if (!ok) return false;
     value = v;
     return true;
+}
+
+namespace {
+
+bool AllDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
+// Digits grouped by three with points ("12.345.678"), or digits alone; the digits, or nothing.
+std::optional<QString> GroupedDigits(const QString& text) {
+    const QStringList groups = text.split(u'.');
+    for (int i = 0; i < groups.size(); ++i) {
+        const qsizetype size = groups[i].size();
+        const bool fits = i == 0 ? (groups.size() == 1 || (size >= 1 && size <= 3)) : size == 3;
+        if (!fits || !AllDigits(groups[i])) return std::nullopt;
+    }
+    return groups.join(QString());
+}
+
+}  // namespace
+
+std::optional<GermanAmount> ReadGermanAmount(const QString& text) {
+    QString s;
+    for (const QChar ch : text) {
+        if (!ch.isSpace()) s += ch;
+    }
+    GermanAmount amount;
+    if (s.startsWith(u'-') || s.endsWith(u'-')) {
+        amount.negative = true;
+        s = s.startsWith(u'-') ? s.mid(1) : s.chopped(1);
+    } else if (s.startsWith(u'+')) {
+        s = s.mid(1);
+    }
+    QString integer;
+    QString fraction;
+    const qsizetype comma = s.indexOf(kDecimalSeparator);
+    if (comma >= 0) {
+        integer = s.left(comma);
+        fraction = s.mid(comma + 1);
+    } else if (s.count(u'.') == 1 && s.size() - s.indexOf(u'.') - 1 <= 2) {
+        integer = s.left(s.indexOf(u'.'));  // a decimal point
+        fraction = s.mid(s.indexOf(u'.') + 1);
+    } else {
+        integer = s;
+    }
+    const auto digits = GroupedDigits(integer);
+    if (!digits || !AllDigits(fraction) || (digits->isEmpty() && fraction.isEmpty())) {
+        return std::nullopt;
+    }
+    QString stripped = *digits;
+    while (stripped.size() > 1 && stripped.startsWith(u'0')) stripped.remove(0, 1);
+    amount.integerDigits = stripped.isEmpty() ? QStringLiteral("0") : stripped;
+    amount.fractionDigits = fraction;
+    return amount;
 }
 
 QString GermanWeekdayName(const QDate& date) {

@@ -40,6 +40,11 @@ Entry Movable(const char* name, Rule rule, std::array<int, 16> regions, int offs
     return Entry{QString::fromUtf8(name), rule, 0, 0, offset, regions};
 }
 
+Entry UntilYear(Entry entry, int lastHolidayYear) {
+    entry.lastHolidayYear = lastHolidayYear;
+    return entry;
+}
+
 QList<Entry> GermanEntries() {
     const auto none = All(0);
     const auto all = All(1);
@@ -84,7 +89,9 @@ QList<Entry> AustrianEntries() {
         Fixed("Hl. Drei Könige", 6, 1, all),
         Fixed("Valentinstag", 14, 2, none),
         Movable("Muttertag", Rule::MotherDay, none),
-        Easter("Karfreitag", -2, all),
+        // Good Friday was a holiday only for members of the Protestant and Old Catholic churches
+        // and the Methodists; since 2019 it is no holiday at all.
+        UntilYear(Easter("Karfreitag", -2, all), 2018),
         Easter("Ostersonntag", 0, all),
         Easter("Ostermontag", 1, all),
         Fixed("Staatsfeiertag", 1, 5, all),
@@ -168,6 +175,11 @@ QDate SummerTimeEnd(int year) {
     return last.addDays(1 - SundayBasedWeekday(last));
 }
 
+std::array<int, 16> HolidayTable::Entry::RegionsIn(int year) const {
+    if (lastHolidayYear != 0 && year > lastHolidayYear) return {};
+    return regions;
+}
+
 HolidayTable::HolidayTable(TFCountry country, QList<Entry> entries, QStringList regionNames)
     : m_country(country), m_entries(std::move(entries)), m_regionNames(std::move(regionNames)) {}
 
@@ -200,19 +212,20 @@ std::optional<TFeiertageRec> HolidayTable::Find(const QDate& date) const {
     const Entry* dayOfNote = nullptr;
     for (const Entry& entry : m_entries) {
         if (DateOf(entry, date.year()) != date) continue;
+        const auto regions = entry.RegionsIn(date.year());
         const bool holiday =
-            std::any_of(entry.regions.begin(), entry.regions.end(), [](int v) { return v != 0; });
-        if (holiday) return TFeiertageRec{entry.name, entry.regions};
+            std::any_of(regions.begin(), regions.end(), [](int v) { return v != 0; });
+        if (holiday) return TFeiertageRec{entry.name, regions};
         if (!dayOfNote) dayOfNote = &entry;
     }
-    if (dayOfNote) return TFeiertageRec{dayOfNote->name, dayOfNote->regions};
+    if (dayOfNote) return TFeiertageRec{dayOfNote->name, dayOfNote->RegionsIn(date.year())};
     return std::nullopt;
 }
 
 QList<std::pair<QDate, TFeiertageRec>> HolidayTable::OfYear(int year) const {
     QList<std::pair<QDate, TFeiertageRec>> result;
     for (const Entry& entry : m_entries) {
-        result.append({DateOf(entry, year), TFeiertageRec{entry.name, entry.regions}});
+        result.append({DateOf(entry, year), TFeiertageRec{entry.name, entry.RegionsIn(year)}});
     }
     return result;
 }

@@ -45,6 +45,12 @@ public:
         int day = 0;     // Fixed
         int offset = 0;  // days after Easter Sunday or after the first Advent
         std::array<int, 16> regions{};
+        // The last year in which the day was a holiday; later it is a mere day of note. 0: no
+        // end.
+        int lastHolidayYear = 0;
+
+        // The region flags of the day in `year`.
+        std::array<int, 16> RegionsIn(int year) const;
     };
 
     static const HolidayTable& ForCountry(TFCountry country);

@@ -53,6 +53,10 @@ void NumericEditModel::WidenMaxLength() {
 
 void NumericEditModel::UpdateHint() {
     if (!m_hint.isEmpty() && !m_hint.contains(QStringLiteral("Größ"))) return;
+    if (!HasRange()) {
+        m_hint.clear();  // no maximum, no hint of one
+        return;
+    }
     m_hint = QStringLiteral(" Größtmöglicher Wert = ") +
              FormatNumber(m_max).rightJustified(10, u' ') + u' ';
 }
@@ -90,7 +94,8 @@ void NumericEditModel::SetThousSeparator(bool on) {
 
 double NumericEditModel::Value() const {
     double value = 0;
-    return ParseGermanNumber(m_text, value) ? value : m_min;
+    if (!ParseGermanNumber(m_text, value)) return m_min;
+    return value == 0 ? 0.0 : value;  // "-0,00" is zero
 }
 
 double NumericEditModel::Clamp(double value) {
@@ -114,7 +119,8 @@ void NumericEditModel::SetValue(double value) {
     if (negative) raw.remove(0, 1);
     const int cursor = m_cursor;
     const bool modified = m_modified;
-    Apply(Format(raw, negative, 0, false));
+    m_signPending = false;
+    Apply(Format(raw, negative, 0));
     m_modified = modified;
     m_cursor = std::min(cursor, static_cast<int>(m_text.size()));
     m_selStart = m_cursor;
@@ -124,6 +130,23 @@ void NumericEditModel::SetValue(double value) {
 void NumericEditModel::Enter() {
     m_focused = true;
     m_enterValue = Value();
+}
+
+void NumericEditModel::Leave() {
+    Complete();
+    m_focused = false;
+}
+
+bool NumericEditModel::Complete(QString* /*error*/) {
+    if (!m_signPending) return true;
+    m_signPending = false;
+    const int cursor = m_cursor;
+    Apply(Format(RawOf(m_text), m_negative, ToRaw(m_text, cursor)));
+    return true;
+}
+
+int NumericEditModel::CountedLength(const QString& text) {
+    return static_cast<int>(text.size() - text.count(kThousandsSeparator));
 }
 
 QString NumericEditModel::RawOf(const QString& text) {
@@ -153,14 +176,13 @@ int NumericEditModel::FromRaw(const QString& text, int rawPos) {
 }
 
 NumericEditModel::Formatted NumericEditModel::Format(const QString& raw, bool negative,
-                                                     int rawCaret, bool limitLength) {
+                                                     int rawCaret) {
     // Digits and the first decimal comma; at most DigitsNo digits behind it. The caret is
     // tracked as digits on its left and as its place relative to the decimal comma.
     QString intPart;
     QString frac;
     bool hasSep = false;
     bool caretInFrac = false;
-    int digitsLeft = 0;
     int intRight = 0;
     int fracLeft = 0;
     for (int i = 0; i < raw.size(); ++i) {
@@ -175,27 +197,9 @@ NumericEditModel::Formatted NumericEditModel::Format(const QString& raw, bool ne
                 intPart += ch;
                 if (!beforeCaret) ++intRight;
             }
-            if (beforeCaret) ++digitsLeft;
         } else if (ch == kDecimalSeparator && !hasSep && m_digits > 0) {
             hasSep = true;
             if (beforeCaret) caretInFrac = true;
-        }
-    }
-
-    // Longer than MaxLength: integer digits that do not fit pass into the fraction.
-    bool pushed = false;
-    const int signLength = negative ? 1 : 0;
-    const int length =
-        static_cast<int>(intPart.size() + (hasSep ? 1 + frac.size() : 0)) + signLength;
-    if (limitLength && length > m_maxLength) {
-        if (hasSep) {
-            const QString all = intPart + frac;
-            const int intCount = std::max(1, m_maxLength - m_digits - 1 - signLength);
-            intPart = all.left(intCount);
-            frac = all.mid(intCount);
-            pushed = true;
-        } else {
-            intPart = intPart.left(std::max(1, m_maxLength - signLength));
         }
     }
 
@@ -219,7 +223,7 @@ NumericEditModel::Formatted NumericEditModel::Format(const QString& raw, bool ne
     const bool zero =
         std::all_of(intPart.begin(), intPart.end(), [](QChar c) { return c == u'0'; }) &&
         std::all_of(frac.begin(), frac.end(), [](QChar c) { return c == u'0'; });
-    if (zero) negative = false;
+    if (zero && !m_signPending) negative = false;
 
     Formatted out;
     out.negative = negative;
@@ -228,11 +232,7 @@ NumericEditModel::Formatted NumericEditModel::Format(const QString& raw, bool ne
                (m_digits > 0 ? kDecimalSeparator + frac : QString());
     const int intLen = static_cast<int>(intPart.size());
     const int rawLen = intLen + (m_digits > 0 ? 1 + m_digits : 0);
-    if (pushed) {
-        // The caret stays behind the same digits; standing on the decimal comma it moves
-        // behind it.
-        out.rawCaret = digitsLeft < intLen ? digitsLeft : digitsLeft + 1;
-    } else if (!caretInFrac) {
+    if (!caretInFrac) {
         out.rawCaret = std::max(0, intLen - intRight);
     } else {
         out.rawCaret = intLen + 1 + std::min(fracLeft, m_digits);
@@ -253,13 +253,38 @@ bool NumericEditModel::Apply(const Formatted& f) {
     return changed;
 }
 
-void NumericEditModel::DecimalKey() {
-    if (m_digits <= 0) return;
+bool NumericEditModel::SelectionHoldsAll() const {
+    if (m_selLength <= 0) return false;
+    QString rest = m_text;
+    rest.remove(m_selStart, m_selLength);
+    return std::none_of(rest.begin(), rest.end(), IsDigit);
+}
+
+bool NumericEditModel::SignJustTyped() const {
+    return m_signCursor >= 0 && m_cursor == m_signCursor && SelStart() == m_signSelStart &&
+           m_selLength == m_signSelLength;
+}
+
+bool NumericEditModel::DecimalKey() {
+    m_refused = false;
+    if (m_digits <= 0) return false;
+    if (SelectionHoldsAll()) {
+        // A new number that begins with its fraction: ",5" is 0,50.
+        const bool negative = SignJustTyped() && m_negative;
+        m_signPending = negative;
+        m_signCursor = -1;
+        const bool changed = Apply(Format(QString(kDecimalSeparator), negative, 1));
+        m_cursor = static_cast<int>(m_text.indexOf(kDecimalSeparator)) + 1;
+        m_selStart = m_cursor;
+        return changed;
+    }
+    m_signCursor = -1;
     const qsizetype sep = m_text.indexOf(kDecimalSeparator);
-    if (sep < 0) return;
+    if (sep < 0) return false;
     m_cursor = static_cast<int>(sep) + 1;
     m_selStart = m_cursor;
     m_selLength = 0;
+    return false;
 }
 
 int NumericEditModel::RemoveSelection(QString& raw, bool& negative) const {
@@ -270,44 +295,82 @@ int NumericEditModel::RemoveSelection(QString& raw, bool& negative) const {
         if (i < from || i >= to || raw[i] == kDecimalSeparator) kept += raw[i];
     }
     raw = kept;
-    if (m_selStart == 0 && m_text.startsWith(u'-')) negative = false;
+    // A selection from the start takes the sign with it, unless the sign was just typed.
+    if (m_selStart == 0 && m_text.startsWith(u'-') && !SignJustTyped()) negative = false;
     return from;
 }
 
 bool NumericEditModel::TypeDigit(QChar digit) {
+    m_refused = false;
     if (!IsDigit(digit)) return false;
     QString raw = RawOf(m_text);
     bool negative = m_negative;
     int caret = ToRaw(m_text, m_cursor);
-    if (m_selLength > 0) {
-        caret = RemoveSelection(raw, negative);
-    }
+    if (m_selLength > 0) caret = RemoveSelection(raw, negative);
+    m_signCursor = -1;
     const qsizetype sep = raw.indexOf(kDecimalSeparator);
+    if (sep >= 0 && caret > sep && caret - sep - 1 >= m_digits) {
+        m_refused = true;  // behind the last decimal
+        return false;
+    }
     const int intLen = static_cast<int>(sep < 0 ? raw.size() : sep);
     if (raw.left(intLen) == QStringLiteral("0") && caret <= intLen) {
         raw.remove(0, 1);  // a lone leading zero is replaced
         caret = 0;
     }
     raw.insert(caret, digit);
-    return Apply(Format(raw, negative, caret + 1, true));
+    const bool pending = m_signPending;
+    m_signPending = negative;  // a minus keeps waiting while the digits still make zero
+    const Formatted f = Format(raw, negative, caret + 1);
+    const int length = CountedLength(f.text);
+    if (length > m_maxLength && length > CountedLength(m_text)) {
+        m_signPending = pending;
+        m_refused = true;  // no room for another digit
+        return false;
+    }
+    double value = 0;
+    m_signPending = f.negative && ParseGermanNumber(f.text, value) && value == 0;
+    return Apply(f);
 }
 
 bool NumericEditModel::SignKey(QChar sign) {
+    m_refused = false;
     if (!NegativeAllowed()) return false;
+    const bool all = SelectionHoldsAll();
     bool negative = m_negative;
     if (sign == u'-') {
-        if (Value() == 0) return false;
-        negative = !negative;
+        negative = !m_negative;
+        m_signPending = negative && Value() == 0;  // "-0,00" waits for its digits
     } else if (sign == u'+') {
-        if (!negative) return false;
+        if (!m_negative) return false;
         negative = false;
+        m_signPending = false;
     } else {
         return false;
     }
-    return Apply(Format(RawOf(m_text), negative, ToRaw(m_text, m_cursor), false));
+    const int selStart = m_selStart;
+    const int selLength = m_selLength;
+    const bool changed = Apply(Format(RawOf(m_text), negative, ToRaw(m_text, m_cursor)));
+    if (all) {
+        // The whole text stays selected, with its new sign: the digits typed next replace it.
+        const int length = static_cast<int>(m_text.size());
+        SetCaret(length, 0, length);
+    } else if (m_signPending) {
+        // "-0,00": the digits typed next replace the zero in front of the decimal comma.
+        const qsizetype sep = m_text.indexOf(kDecimalSeparator);
+        SetCaret(static_cast<int>(sep < 0 ? m_text.size() : sep));
+    } else if (selLength > 0) {
+        SetCaret(m_cursor, selStart, selLength);
+    }
+    m_signCursor = m_cursor;
+    m_signSelStart = SelStart();
+    m_signSelLength = m_selLength;
+    return changed;
 }
 
 bool NumericEditModel::Backspace() {
+    m_refused = false;
+    m_signCursor = -1;
     QString raw = RawOf(m_text);
     bool negative = m_negative;
     int caret = 0;
@@ -327,10 +390,13 @@ bool NumericEditModel::Backspace() {
         caret = ToRaw(m_text, pos);
         raw.remove(caret, 1);
     }
-    return Apply(Format(raw, negative, caret, true));
+    m_signPending = false;
+    return Apply(Format(raw, negative, caret));
 }
 
 bool NumericEditModel::Delete() {
+    m_refused = false;
+    m_signCursor = -1;
     if (m_selLength > 0) return Backspace();
     int pos = m_cursor;
     while (pos < m_text.size() && !IsDigit(m_text[pos])) ++pos;
@@ -338,10 +404,13 @@ bool NumericEditModel::Delete() {
     QString raw = RawOf(m_text);
     const int caret = ToRaw(m_text, pos);
     raw.remove(caret, 1);
-    return Apply(Format(raw, m_negative, caret, true));
+    m_signPending = false;
+    return Apply(Format(raw, m_negative, caret));
 }
 
 bool NumericEditModel::Step(int direction) {
+    m_refused = false;
+    m_signCursor = -1;
     const int cursor = m_cursor;
     const int selStart = m_selStart;
     const int selLength = m_selLength;
@@ -363,9 +432,39 @@ void NumericEditModel::Escape() {
     m_modified = false;
 }
 
+bool NumericEditModel::Paste(const QString& text) {
+    m_refused = false;
+    m_signCursor = -1;
+    const auto amount = ReadGermanAmount(text);
+    if (!amount) {
+        m_refused = true;  // no amount
+        return false;
+    }
+    QString fraction = amount->fractionDigits;
+    while (fraction.size() > m_digits && fraction.endsWith(u'0')) fraction.chop(1);
+    const QString digits = amount->integerDigits + fraction;
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
+    const bool negative = amount->negative && !zero;
+    const int length = (negative ? 1 : 0) + static_cast<int>(amount->integerDigits.size()) +
+                       (m_digits > 0 ? 1 + m_digits : 0);
+    if (fraction.size() > m_digits || length > m_maxLength || (negative && !NegativeAllowed())) {
+        m_refused = true;  // an amount this field cannot hold as it stands
+        return false;
+    }
+    m_signPending = false;
+    const QString raw = amount->integerDigits + kDecimalSeparator + fraction;
+    return Apply(Format(raw, negative, static_cast<int>(raw.size())));
+}
+
 bool NumericEditModel::TakeEditedText(const QString& text, int cursor) {
-    const bool negative = NegativeAllowed() && text.contains(u'-');
-    return Apply(Format(RawOf(text), negative, ToRaw(text, cursor), true));
+    const QString old = m_text;
+    if (Paste(text)) {
+        SetCaret(cursor);
+        return true;
+    }
+    m_text = old;  // the old text is shown again
+    SetCaret(cursor);
+    return false;
 }
 
 }  // namespace tavo

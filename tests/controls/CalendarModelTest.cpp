@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
 #include "controls/CalendarModel.h"
 
 using tavo::CalendarModel;

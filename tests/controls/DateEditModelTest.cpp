@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
 #include "controls/DateEditModel.h"
 #include "store/UserError.h"
 
@@ -125,26 +126,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Day 35 becomes 31; the caret stands on the second day digit.
         TypeCase{"Day35", QDate(2024, 3, 15), 0, '3', "31.03.2024", 1},
-        // 31 April does not exist: the month moves on to May.
-        TypeCase{"Day31InApril", QDate(2024, 4, 30), 1, '1', "31.05.2024", 3},
+        // 31 April is left as typed while the user may still change the month.
+        TypeCase{"Day31InApril", QDate(2024, 4, 30), 1, '1', "31.04.2024", 3},
+        // A second digit that makes no day is refused.
+        TypeCase{"Day35Typed", QDate(2024, 4, 30), 1, '5', "30.04.2024", 1},
+        TypeCase{"Month13Typed", QDate(2024, 10, 15), 4, '3', "15.10.2024", 4},
         // Day 45 keeps its first digit and the caret jumps to the month.
         TypeCase{"Day45", QDate(2024, 3, 15), 0, '4', "04.03.2024", 3},
-        // Month 23 keeps "2"; 31 February is cut to 29 (leap year); the caret jumps on.
-        TypeCase{"Month23", QDate(2024, 3, 31), 3, '2', "29.02.2024", 6},
+        // Month 23 keeps "2" and the caret jumps on; the day stays 31 until the date is complete.
+        TypeCase{"Month23", QDate(2024, 3, 31), 3, '2', "31.02.2024", 6},
         TypeCase{"Month13To19", QDate(2024, 3, 15), 3, '1', "15.10.2024", 4},
         // A zero typed at the start of a part that becomes zero gives 1.
         TypeCase{"ZeroDay", QDate(2024, 3, 10), 0, '0', "01.03.2024", 1},
         TypeCase{"ZeroMonth", QDate(2024, 10, 15), 3, '0', "15.01.2024", 4},
         TypeCase{"ZeroLeavesDay5", QDate(2024, 3, 15), 0, '0', "05.03.2024", 1},
         // A blank takes today's value for its part and jumps on.
-        TypeCase{"BlankInYear", QDate(2024, 3, 15), 6, ' ', "15.03.2025", 7},
+        TypeCase{"BlankInYear", QDate(2024, 3, 15), 6, ' ', "15.03.2025", 10},
         TypeCase{"BlankInDay", QDate(2024, 3, 15), 0, ' ', "18.03.2024", 3},
-        // Year part: the day is cut to the month (2023 is no leap year).
-        TypeCase{"YearCutsDay", QDate(2024, 2, 29), 9, '3', "28.02.2023", 10},
+        // Year part: 29.02.2023 does not exist, but the date is not complete yet.
+        TypeCase{"YearLeavesDay", QDate(2024, 2, 29), 9, '3', "29.02.2023", 10},
         // The caret on a separator first moves past it.
         TypeCase{"OnSeparator", QDate(2024, 3, 15), 2, '0', "15.03.2024", 4},
-        // Today's date when the text is empty.
-        TypeCase{"EmptyText", QDate(), 5, '2', "28.06.2025", 1},
+        // Into an empty text, and with the caret behind the text, the digits start a new date.
+        TypeCase{"EmptyText", QDate(), 5, '2', "2", 1},
+        TypeCase{"BehindTheText", QDate(2023, 6, 20), 10, '1', "1", 1},
+        TypeCase{"NewDateDay4", QDate(), 0, '4', "04.", 3},
         // Characters that are no digit or blank change nothing.
         TypeCase{"Letter", QDate(2024, 3, 15), 0, 'x', "15.03.2024", 0}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
@@ -158,13 +164,96 @@ TEST(DateEditModelTest, TypingKeepsTheTimeOfDayAndSetsModified) {
     EXPECT_TRUE(edit.model.Modified());
 }
 
-TEST(DateEditModelTest, TwoDigitYearsTakeTheCenturyOfTheValue) {
-    DateEdit edit(QDate(1995, 3, 15));
-    edit.model.SetCentury(false);
-    ASSERT_EQ(edit.model.Text(), "15.03.95");
-    edit.model.SetCaret(6);
-    edit.model.TypeChar(u'8');
-    EXPECT_EQ(edit.model.Date(), QDate(1985, 3, 15));
+// Types a key sequence: digits and blanks, the separator, "+" and "-"; then completes.
+void Type(DateEditModel& model, const char* keys) {
+    for (const char* p = keys; *p; ++p) {
+        if (*p == '.') {
+            model.SeparatorKey();
+        } else if (*p == '+' || *p == '-') {
+            model.Step(*p == '+' ? 1 : -1);
+        } else {
+            model.TypeChar(QChar(*p));
+        }
+    }
+}
+
+TEST(DateEditModelTest, TwoDigitYearsAreReadInAWindowAroundToday) {
+    DateEdit edit{QDate()};  // today is 18.06.2025: 1945 to 2044
+    EXPECT_EQ(edit.model.ExpandTwoDigitYear(24), 2024);
+    EXPECT_EQ(edit.model.ExpandTwoDigitYear(95), 1995);
+    EXPECT_EQ(edit.model.ExpandTwoDigitYear(44), 2044);
+    EXPECT_EQ(edit.model.ExpandTwoDigitYear(45), 1945);
+    EXPECT_EQ(edit.model.ExpandTwoDigitYear(0), 2000);
+    // Without the century the shown year is read the same way, whatever the old value's century.
+    DateEdit short_(QDate(1995, 3, 15));
+    short_.model.SetCentury(false);
+    ASSERT_EQ(short_.model.Text(), "15.03.95");
+    short_.model.SetCaret(6);
+    Type(short_.model, "24");
+    EXPECT_EQ(short_.model.Date(), QDate(2024, 3, 15));
+}
+
+// What a text typed into the model stands for once it is complete: the day is cut to its
+// month only now, a missing part is today's, a year outside the program's years is no date.
+TEST(DateEditModelTest, CompletingTheTypedText) {
+    struct Case {
+        const char* keys;  // typed over the whole text of 20.06.2023
+        QString shown;     // before completing
+        QDate date;        // after completing; invalid: the date error
+    };
+    const Case cases[] = {
+        {"31022024", "31.02.2024", QDate(2024, 2, 29)},
+        {"31042023", "31.04.2023", QDate(2023, 4, 30)},
+        {"15.03.24", "15.03.24", QDate(2024, 3, 15)},
+        {"1.3.95", "01.03.95", QDate(1995, 3, 1)},
+        {"15.3", "15.03.", QDate(2025, 3, 15)},
+        {"15.1", "15.1", QDate(2025, 1, 15)},
+        {"7", "07.", QDate(2025, 6, 7)},
+        {"15032024", "15.03.2024", QDate(2024, 3, 15)},
+        {"15.03.3202", "15.03.3202", QDate()},
+        {"15.03.1899", "15.03.1899", QDate()},
+        {"15.03.202", "15.03.202", QDate()},
+    };
+    for (const Case& c : cases) {
+        DateEdit edit(QDate(2023, 6, 20));
+        edit.model.SetCaret(10, 0, 10);
+        Type(edit.model, c.keys);
+        EXPECT_EQ(edit.model.Text(), c.shown) << c.keys;
+        QString error;
+        const bool done = edit.model.Complete(&error);
+        EXPECT_EQ(done, c.date.isValid()) << c.keys;
+        if (c.date.isValid()) {
+            EXPECT_EQ(edit.model.Date(), c.date) << c.keys;
+            EXPECT_EQ(edit.model.Text(), edit.model.FormatDate(c.date)) << c.keys;
+        } else {
+            EXPECT_EQ(error, QStringLiteral("'%1' ist kein gültiges Datum").arg(c.shown)) << c.keys;
+            EXPECT_EQ(edit.model.Text(), c.shown) << c.keys;  // kept for correction
+            EXPECT_EQ(edit.model.Date(), QDate(2023, 6, 20)) << c.keys;
+        }
+    }
+}
+
+TEST(DateEditModelTest, ValueFollowsOnlyACompleteDate) {
+    DateEdit edit(QDate(2023, 6, 20));
+    int changes = 0;
+    edit.model.onBeforeChange = [&] { ++changes; };
+    edit.model.SetCaret(10, 0, 10);
+    Type(edit.model, "1503202");
+    EXPECT_TRUE(edit.model.IsPending());
+    EXPECT_EQ(edit.model.Date(), QDate(2023, 6, 20));
+    EXPECT_EQ(changes, 0);
+    Type(edit.model, "4");
+    EXPECT_FALSE(edit.model.IsPending());
+    EXPECT_EQ(edit.model.Date(), QDate(2024, 3, 15));
+    EXPECT_EQ(changes, 1);
+    // Overwriting the month with "2" gives the complete 15.02.2024; "+" steps from there.
+    edit.model.SetCaret(3);
+    Type(edit.model, "2+");
+    EXPECT_EQ(edit.model.Date(), QDate(2024, 2, 16));
+    // "+" on a text that is no date yet completes it first.
+    edit.model.SetCaret(0);
+    Type(edit.model, "31+");
+    EXPECT_EQ(edit.model.Date(), QDate(2024, 3, 1));
 }
 
 TEST(DateEditModelTest, OtherDateOrdersUseTheirOwnParts) {
@@ -174,8 +263,13 @@ TEST(DateEditModelTest, OtherDateOrdersUseTheirOwnParts) {
     EXPECT_EQ(edit.model.Text(), "2024-03-04");
     DateEdit us(QDate(2024, 4, 30), QStringLiteral("mm/dd/yyyy"));
     us.model.SetCaret(4);
-    us.model.TypeChar(u'1');  // April 31 -> May 31
-    EXPECT_EQ(us.model.Text(), "05/31/2024");
+    us.model.TypeChar(u'1');  // April 31, cut to the 30th on completing
+    EXPECT_EQ(us.model.Text(), "04/31/2024");
+    us.model.Complete();
+    EXPECT_EQ(us.model.Text(), "04/30/2024");
+    us.model.SetCaret(10, 0, 10);
+    Type(us.model, "3.15.2024");
+    EXPECT_EQ(us.model.Date(), QDate(2024, 3, 15));
 }
 
 TEST(DateEditModelTest, SeparatorKeyJumpsToTheNextPart) {
@@ -187,6 +281,34 @@ TEST(DateEditModelTest, SeparatorKeyJumpsToTheNextPart) {
     EXPECT_EQ(edit.model.Cursor(), 6);
     edit.model.SeparatorKey();
     EXPECT_EQ(edit.model.Cursor(), 6);
+    // After one typed digit the separator makes it the whole part ("1." is day 01); right after
+    // the caret moved on by itself it is swallowed.
+    DateEdit typed(QDate(2024, 3, 15));
+    typed.model.SetCaret(0);
+    Type(typed.model, "1.");
+    EXPECT_EQ(typed.model.Text(), "01.03.2024");
+    EXPECT_EQ(typed.model.Cursor(), 3);
+    Type(typed.model, "12.");
+    EXPECT_EQ(typed.model.Text(), "01.12.2024");
+    EXPECT_EQ(typed.model.Cursor(), 6);
+}
+
+TEST(DateEditModelTest, BackspaceTakesBackWhatIsBeingWritten) {
+    DateEdit edit(QDate(2023, 6, 20));
+    edit.model.SetCaret(10, 0, 10);
+    Type(edit.model, "150");
+    ASSERT_EQ(edit.model.Text(), "15.0");
+    edit.model.Backspace();
+    EXPECT_EQ(edit.model.Text(), "15.");
+    edit.model.Backspace();
+    EXPECT_EQ(edit.model.Text(), "15");
+    Type(edit.model, "3.24");
+    EXPECT_EQ(edit.model.Text(), "15.03.24");
+    for (int i = 0; i < 7; ++i) edit.model.Backspace();
+    EXPECT_EQ(edit.model.Text(), "1");
+    edit.model.Backspace();  // nothing left: the date is cleared
+    EXPECT_TRUE(edit.model.Text().isEmpty());
+    EXPECT_EQ(edit.model.Value(), tavo::kNoDateValue);
 }
 
 TEST(DateEditModelTest, TwoBackspacesBehindTheDay) {
@@ -285,23 +407,56 @@ TEST(DateEditModelTest, WritingDateValueParsesOrRaisesTheGermanError) {
     EXPECT_EQ(edit.model.Date(), QDate(2024, 4, 1));
     edit.model.SetDateValue(QStringLiteral("7.5.24"));
     EXPECT_EQ(edit.model.Date(), QDate(2024, 5, 7));
-    for (const QString& text : {QStringLiteral("31.02.2024"), QStringLiteral("abc"),
-                                QStringLiteral("15.03.2024x"), QString()}) {
+    edit.model.SetDateValue(QStringLiteral("2024-03-15"));
+    EXPECT_EQ(edit.model.Date(), QDate(2024, 3, 15));
+    for (const QString& text :
+         {QStringLiteral("31.02.2024"), QStringLiteral("abc"), QStringLiteral("15.03.2024x"),
+          QStringLiteral("15.03.3202"), QStringLiteral("1..2024"), QString()}) {
         try {
             edit.model.SetDateValue(text);
             ADD_FAILURE() << "no error for " << text.toStdString();
         } catch (const tavo::UserError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("''%1'' ist kein gültiges Datum").arg(text));
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' ist kein gültiges Datum").arg(text));
         }
     }
-    EXPECT_EQ(edit.model.Date(), QDate(2024, 5, 7));
+    EXPECT_EQ(edit.model.Date(), QDate(2024, 3, 15));
+    EXPECT_EQ(DateEditModel::DateError(QStringLiteral("31.02.2024")),
+              QStringLiteral("'31.02.2024' ist kein gültiges Datum"));
 }
 
-TEST(DateEditModelTest, PastedTextIsNormalisedOrTheOldDateComesBack) {
+TEST(DateEditModelTest, PastedTextIsADateOrRefused) {
+    const struct {
+        QString pasted;
+        QDate date;  // invalid: refused, the old date stays
+    } cases[] = {
+        {"15.03.2024", QDate(2024, 3, 15)},
+        {" 1.3.24 ", QDate(2024, 3, 1)},
+        {"15032024", QDate(2024, 3, 15)},
+        {"150324", QDate(2024, 3, 15)},
+        {"2024-03-15", QDate(2024, 3, 15)},
+        {"abc", QDate()},
+        {"31.02.2024", QDate()},
+        {"15.03.3202", QDate()},
+        {"1503", QDate()},
+        {"", QDate()},
+    };
+    for (const auto& c : cases) {
+        DateEdit edit(QDate(2023, 6, 20));
+        const bool taken = edit.model.Paste(c.pasted);
+        EXPECT_EQ(taken, c.date.isValid()) << c.pasted.toStdString();
+        EXPECT_EQ(edit.model.Refused(), !c.date.isValid()) << c.pasted.toStdString();
+        EXPECT_EQ(edit.model.Date(), c.date.isValid() ? c.date : QDate(2023, 6, 20))
+            << c.pasted.toStdString();
+    }
+}
+
+TEST(DateEditModelTest, TextEditedOtherwiseIsADateOrTheOldOneComesBack) {
     DateEdit edit(QDate(2024, 3, 15));
     EXPECT_TRUE(edit.model.TakeEditedText(QStringLiteral("1.4.2024"), 8));
     EXPECT_EQ(edit.model.Text(), "01.04.2024");
     EXPECT_FALSE(edit.model.TakeEditedText(QStringLiteral("15.13.0020"), 10));
+    EXPECT_EQ(edit.model.Text(), "01.04.2024");
+    EXPECT_FALSE(edit.model.TakeEditedText(QStringLiteral("abc"), 3));
     EXPECT_EQ(edit.model.Text(), "01.04.2024");
     EXPECT_TRUE(edit.model.TakeEditedText(QStringLiteral(".."), 0));
     EXPECT_TRUE(edit.model.Text().isEmpty());

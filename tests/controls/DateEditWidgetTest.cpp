@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "FakeFieldLink.h"
+#include "QtPrinters.h"
 #include "WidgetTestUtil.h"
 #include "controls/ui/SpinButtons.h"
 #include "controls/ui/TDateEdCal_G.h"
@@ -39,6 +40,8 @@ TEST_F(DateEditFixture, TypedDigitsGoOverTheText) {
     QTest::keyClicks(edit, "0");
     EXPECT_EQ(edit->text(), "30.03.2024");
     EXPECT_EQ(edit->cursorPosition(), 3);   // over the separator
+    QTest::keyClick(edit, Qt::Key_Period);  // typed with the day: the caret is there already
+    EXPECT_EQ(edit->cursorPosition(), 3);
     QTest::keyClick(edit, Qt::Key_Period);  // the separator key jumps to the year
     EXPECT_EQ(edit->cursorPosition(), 6);
     QTest::keyClicks(edit, "2025");
@@ -65,7 +68,8 @@ TEST_F(DateEditFixture, StepKeysAndSpinButtons) {
     QTest::keyClick(edit, Qt::Key_Down);
     EXPECT_EQ(edit->Date(), QDate(2024, 2, 16));
     QSignalSpy up(edit, &TGermDateEdit::SpinUpClick);
-    QTest::mouseClick(edit->SpinControl()->UpButton(), Qt::LeftButton);
+    tavo::SpinButtons* spin = edit->SpinControl();
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin->width() / 2, 2));
     EXPECT_EQ(up.count(), 1);
     EXPECT_EQ(edit->Date(), QDate(2024, 3, 16));
 }
@@ -75,9 +79,11 @@ TEST_F(DateEditFixture, BackspaceOverTheWholeTextClearsIt) {
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(edit->Value(), tavo::kNoDateValue);
-    // Typing into the empty edit starts from today.
+    // Typing into the empty edit starts a new date; leaving completes it from today.
     QTest::keyClick(edit, Qt::Key_2);
-    EXPECT_EQ(edit->text(), "28.06.2025");
+    EXPECT_EQ(edit->text(), "2");
+    TestWindow::Focus(w.other);
+    EXPECT_EQ(edit->text(), "02.06.2025");
 }
 
 TEST_F(DateEditFixture, CalendarPicksADateWithTheKeyboard) {
@@ -120,13 +126,16 @@ TEST_F(DateEditFixture, CalendarEscapeAndBlockedWeekends) {
 }
 
 TEST_F(DateEditFixture, CalendarTabWaitsAfterOpeningAndKeypadStepsByTheIncrement) {
+    qint64 now = 5000;
+    edit->SetClock([&now] { return now; });
     edit->SetIncrementDate(tavo::TSpinDaysIncr::iOneWeek);
     edit->OpenCalendar();
     tavo::TDateEdCal_G* calendar = edit->Calendar();
     ASSERT_NE(calendar, nullptr);
+    now += 399;
     QTest::keyClick(calendar, Qt::Key_Tab);  // the Tab that may have led here: ignored
     EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 3, 15));
-    QTest::qWait(450);
+    now += 1;
     QTest::keyClick(calendar, Qt::Key_Tab);
     EXPECT_EQ(calendar->Model().Shown(), QDate(2024, 4, 15));
     QTest::keyClick(calendar, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "QtPrinters.h"
 #include "controls/Holidays.h"
 
 using tavo::HolidayKind;
@@ -83,6 +84,31 @@ TEST(HolidaysTest, LookupTakesTheFirstEntryAndPrefersAHolidayToADayOfNote) {
     EXPECT_EQ(HolidayTable::ForCountry(TFCountry::fc_Austria).Find(QDate(2008, 5, 11))->name,
               "Pfingstsonntag");
     EXPECT_FALSE(german.Find(QDate(2024, 3, 15)).has_value());
+}
+
+TEST(HolidaysTest, GoodFridayIsAnAustrianHolidayOnlyUpTo2018) {
+    const HolidayTable& austrian = HolidayTable::ForCountry(TFCountry::fc_Austria);
+    const struct {
+        QDate date;
+        HolidayKind kind;
+    } cases[] = {
+        {QDate(2017, 4, 14), HolidayKind::Nationwide},
+        {QDate(2018, 3, 30), HolidayKind::Nationwide},
+        {QDate(2019, 4, 19), HolidayKind::DayOfNote},
+        {QDate(2024, 3, 29), HolidayKind::DayOfNote},
+    };
+    for (const auto& c : cases) {
+        const auto holiday = austrian.Find(c.date);
+        ASSERT_TRUE(holiday.has_value()) << c.date.toString().toStdString();
+        EXPECT_EQ(holiday->name, "Karfreitag");
+        EXPECT_EQ(tavo::ClassifyHoliday(*holiday), c.kind) << c.date.toString().toStdString();
+    }
+    const auto year2024 = austrian.OfYear(2024);
+    EXPECT_EQ(tavo::ClassifyHoliday(year2024[4].second), HolidayKind::DayOfNote);
+    // Germany keeps it.
+    EXPECT_EQ(tavo::ClassifyHoliday(
+                  *HolidayTable::ForCountry(TFCountry::fc_German).Find(QDate(2024, 3, 29))),
+              HolidayKind::Nationwide);
 }
 
 TEST(HolidaysTest, EachCountryKeepsItsOwnTable) {

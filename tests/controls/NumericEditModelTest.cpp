@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
 #include "controls/NumericEditModel.h"
 
 using tavo::NumericEditModel;
@@ -26,29 +27,41 @@ TEST(NumericEditModelTest, TypingIntoZeroGroupsThousands) {
     EXPECT_TRUE(m.Modified());
 }
 
-TEST(NumericEditModelTest, AFullTextPushesDigitsThroughTheDecimalComma) {
-    NumericEditModel m;  // MaxLength 10, two decimals: seven integer digits
-    m.SetValue(1234567);
-    m.SetCaret(9);  // behind the integer part
-    m.TypeDigit(u'8');
-    EXPECT_EQ(m.Text(), "1.234.567,80");
-    EXPECT_EQ(m.Cursor(), 11);  // behind the typed digit
-    // A caret that ends up on the comma moves behind it.
-    m.SetValue(1234567);
-    m.SetCaret(8);  // in front of the 7
-    m.TypeDigit(u'9');
-    EXPECT_EQ(m.Text(), "1.234.569,70");
-    EXPECT_EQ(m.Cursor(), 10);
-}
-
-TEST(NumericEditModelTest, WithoutDecimalsTheTextIsCutToMaxLength) {
+// A digit that would make the text longer than MaxLength is refused: it is never pushed into
+// the fraction, which would store a tenth of what was typed.
+TEST(NumericEditModelTest, ADigitThatDoesNotFitIsRefused) {
+    struct Case {
+        const char* name;
+        int digits;
+        int maxLength;
+        double value;
+        int caret;
+        const char* text;  // unchanged
+    };
+    const Case cases[] = {
+        {"SevenIntegerDigits", 2, 10, 1234567, 9, "1.234.567,00"},
+        {"NegativeCountsItsSign", 2, 10, -123456, 8, "-123.456,00"},
+        {"WithoutDecimals", 0, 3, 123, 0, "123"},
+        {"BehindTheLastDecimal", 2, 10, 1.57, 4, "1,57"},
+    };
+    for (const Case& c : cases) {
+        NumericEditModel m;
+        m.SetDigitsNo(c.digits);
+        m.SetMaxLength(c.maxLength);
+        m.SetValue(c.value);
+        m.SetCaret(c.caret);
+        EXPECT_FALSE(m.TypeDigit(u'8')) << c.name;
+        EXPECT_TRUE(m.Refused()) << c.name;
+        EXPECT_EQ(m.Text(), c.text) << c.name;
+        EXPECT_FALSE(m.Modified()) << c.name;
+    }
+    // Typing into the fraction of a full text still works: the digit takes the place of the last.
     NumericEditModel m;
-    m.SetDigitsNo(0);
-    m.SetMaxLength(3);
-    m.SetValue(123);
-    m.SetCaret(0);
-    m.TypeDigit(u'4');
-    EXPECT_EQ(m.Text(), "412");
+    m.SetValue(1234567);
+    m.SetCaret(10);
+    EXPECT_TRUE(m.TypeDigit(u'5'));
+    EXPECT_EQ(m.Text(), "1.234.567,50");
+    EXPECT_FALSE(m.Refused());
 }
 
 TEST(NumericEditModelTest, FormattingRules) {
@@ -153,10 +166,17 @@ TEST(NumericEditModelTest, ChangingDigitsRoundsTheBounds) {
 
 TEST(NumericEditModelTest, HintOfTheLargestValue) {
     NumericEditModel m;
+    m.SetMaxValue(0);  // no range: no hint of a largest value
+    EXPECT_TRUE(m.Hint().isEmpty());
     m.SetMaxValue(100);
     EXPECT_EQ(m.Hint(), QStringLiteral(" Größtmöglicher Wert =     100,00 "));
     m.SetMaxValue(1234567);
     EXPECT_EQ(m.Hint(), QStringLiteral(" Größtmöglicher Wert = 1.234.567,00 "));
+    m.SetMaxValue(0);
+    EXPECT_TRUE(m.Hint().isEmpty());
+    m.SetMinValue(-50);  // with negative numbers a maximum of 0 is a real one
+    m.SetMaxValue(0);
+    EXPECT_EQ(m.Hint(), QStringLiteral(" Größtmöglicher Wert =       0,00 "));
     m.SetHint(QStringLiteral("Betrag in Euro"));
     m.SetMaxValue(200);
     EXPECT_EQ(m.Hint(), QStringLiteral("Betrag in Euro"));
@@ -171,7 +191,12 @@ TEST(NumericEditModelTest, SignKeys) {
 
     NumericEditModel free;
     free.SetValue(0);
-    EXPECT_FALSE(free.SignKey(u'-'));  // zero gets no sign
+    // A minus on zero waits for its digits; leaving without any drops it again.
+    EXPECT_TRUE(free.SignKey(u'-'));
+    EXPECT_EQ(free.Text(), "-0,00");
+    EXPECT_DOUBLE_EQ(free.Value(), 0);
+    free.Complete();
+    EXPECT_EQ(free.Text(), "0,00");
     free.SetValue(1234567);
     EXPECT_TRUE(free.SignKey(u'-'));
     EXPECT_EQ(free.Text(), "-1.234.567,00");  // not squeezed by the sign
@@ -271,10 +296,78 @@ TEST(NumericEditModelTest, StepEscapeAndPaste) {
     EXPECT_FALSE(m.Modified());
 
     NumericEditModel p;
-    p.TakeEditedText(QStringLiteral("12a3,456"), 8);
-    EXPECT_EQ(p.Text(), "123,45");
-    p.TakeEditedText(QStringLiteral("-7"), 2);
+    EXPECT_FALSE(p.TakeEditedText(QStringLiteral("12a3,456"), 8));
+    EXPECT_EQ(p.Text(), "0,00");
+    EXPECT_TRUE(p.TakeEditedText(QStringLiteral("-7"), 2));
     EXPECT_EQ(p.Text(), "-7,00");
+}
+
+// Keys as the user types them after entering by Tab (the whole text selected).
+TEST(NumericEditModelTest, TypingOverTheWholeText) {
+    struct Case {
+        double before;
+        const char* keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {500, "-750", "-750,00"}, {1234.56, ",5", "0,50"}, {-500, "-750", "750,00"},
+        {500, "-", "-500,00"},    {500, "-,25", "-0,25"},  {0, "-5", "-5,00"},
+        {1234.56, "7", "7,00"},   {-8, "3", "3,00"},       {0, "-0", "-0,00"},
+    };
+    for (const Case& c : cases) {
+        NumericEditModel m;
+        m.SetValue(c.before);
+        m.Enter();
+        const int length = static_cast<int>(m.Text().size());
+        m.SetCaret(length, 0, length);
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == ',') {
+                m.DecimalKey();
+            } else if (*k == '-' || *k == '+') {
+                m.SignKey(QChar(*k));
+            } else {
+                m.TypeDigit(QChar(*k));
+            }
+        }
+        EXPECT_EQ(m.Text(), c.text) << c.before << " " << c.keys;
+    }
+}
+
+// Pasted text is read as a German user means it, or refused; the scale never changes.
+TEST(NumericEditModelTest, PastedAmounts) {
+    struct Case {
+        const char* pasted;
+        const char* text;  // nullptr: refused, 1,00 stays
+        double max = 0;
+    };
+    const Case cases[] = {
+        {"1234,56", "1.234,56"},
+        {"1.234,56", "1.234,56"},
+        {"1234.56", "1.234,56"},  // a point before two digits is a decimal point
+        {"0.5", "0,50"},
+        {"1.234", "1.234,00"},  // before three digits a thousands dot
+        {"1.234.567", "1.234.567,00"},
+        {" -1.234,50 ", "-1.234,50"},
+        {"1.234,50-", "-1.234,50"},
+        {"1,230", "1,23"},
+        {"9.999.999,99", "9.999.999,99"},
+        {"12.345.678,90", nullptr},  // does not fit MaxLength 10
+        {"1,234", nullptr},          // three decimals
+        {"1,234.56", nullptr},
+        {"1.23,45", nullptr},
+        {"abc", nullptr},
+        {"", nullptr},
+        {"-5", nullptr, 100},  // no negative numbers in 0..100
+        {"150", "100,00", 100},
+    };
+    for (const Case& c : cases) {
+        NumericEditModel m;
+        if (c.max != 0) m.SetMaxValue(c.max);
+        m.SetValue(1);
+        EXPECT_EQ(m.Paste(QString::fromUtf8(c.pasted)), c.text != nullptr) << c.pasted;
+        EXPECT_EQ(m.Refused(), c.text == nullptr) << c.pasted;
+        EXPECT_EQ(m.Text(), c.text ? c.text : "1,00") << c.pasted;
+    }
 }
 
 TEST(NumericEditModelTest, IntValueAndUnparsableText) {

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "FakeFieldLink.h"
+#include "QtPrinters.h"
 #include "WidgetTestUtil.h"
 #include "controls/ui/SpinButtons.h"
 #include "controls/ui/TFormCalc.h"
@@ -84,7 +85,9 @@ TEST_F(NumericEditFixture, StepKeysEscapeAndSpinButtons) {
     EXPECT_EQ(edit->text(), "10,00");
     EXPECT_FALSE(edit->isModified());
     edit->SetSpin(true);
-    QTest::mouseClick(edit->SpinControl()->DownButton(), Qt::LeftButton);
+    tavo::SpinButtons* spin = edit->SpinControl();
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(spin->width() / 2, spin->height() - 2));
     EXPECT_EQ(edit->text(), "7,50");
 }
 

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "FakeFieldLink.h"
+#include "QtPrinters.h"
 #include "WidgetTestUtil.h"
 #include "controls/ui/ClrControls.h"
 #include "controls/ui/TBtnEdit.h"
@@ -194,6 +195,63 @@ TEST(ClrControlsTest, SpinEditSelectsOnClickAndNeedsEditMode) {
     TestWindow::Focus(w.other);
     ASSERT_EQ(life.writes.size(), 1);
     EXPECT_EQ(life.writes.first().toInt(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Every data-aware control that writes its field on leaving hands its input over through the
+// link's CommitPendingInput while it keeps the focus; one that holds nothing writes nothing.
+TEST(ClrControlsTest, PendingInputReachesTheFieldWithoutLeaving) {
+    TestWindow w;
+    auto* text = w.Add(new tavo::TClrDBEdit);
+    auto* life = w.Add(new tavo::TClrDBSpinEdit);
+    auto* day = w.Add(new tavo::TClrDBDateTime);
+    FakeFieldLink textLink(tavo::FieldLink::FieldKind::Text, QStringLiteral("alt"));
+    FakeFieldLink lifeLink(tavo::FieldLink::FieldKind::Integer, 5);
+    FakeFieldLink dayLink(tavo::FieldLink::FieldKind::Date, QDate(2024, 3, 15));
+    text->SetFieldLink(&textLink);
+    life->SetFieldLink(&lifeLink);
+    day->SetFieldLink(&dayLink);
+    w.Show();
+    const QList<tavo::FieldLink*> links = {&textLink, &lifeLink, &dayLink};
+
+    EXPECT_TRUE(tavo::FieldLink::CommitPendingInput(links));
+    EXPECT_TRUE(textLink.writes.isEmpty() && lifeLink.writes.isEmpty() && dayLink.writes.isEmpty());
+
+    TestWindow::Focus(text);
+    QTest::keyClicks(text, "neu");
+    EXPECT_TRUE(tavo::FieldLink::CommitPendingInput(links));
+    EXPECT_EQ(textLink.value.toString(), "neu");
+    EXPECT_TRUE(text->hasFocus());
+
+    TestWindow::Focus(life);
+    QTest::keyClick(life, Qt::Key_Up);
+    EXPECT_TRUE(tavo::FieldLink::CommitPendingInput(links));
+    EXPECT_EQ(lifeLink.value.toInt(), 6);
+
+    TestWindow::Focus(day);
+    day->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(day, Qt::Key_Up);
+    EXPECT_TRUE(tavo::FieldLink::CommitPendingInput(links));
+    EXPECT_EQ(dayLink.value.toDate(), QDate(2024, 3, 16));
+    EXPECT_EQ(textLink.writes.size(), 1);  // nothing written twice
+
+    // A refusal comes back with its message, and the control that refused has the focus.
+    textLink.refusal = QStringLiteral("Bezeichnung fehlt");
+    TestWindow::Focus(text);
+    QTest::keyClicks(text, "x");
+    TestWindow::Focus(w.other);
+    QApplication::processEvents();
+    QString error;
+    EXPECT_FALSE(tavo::FieldLink::CommitPendingInput(links, &error));
+    EXPECT_EQ(error, textLink.refusal);
+    EXPECT_TRUE(text->hasFocus());
+    // Enter writes first and goes on to the window only when the record took the text.
+    textLink.refusal.clear();
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(textLink.value.toString(), text->text());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
 #include "controls/ClrDateTimeModel.h"
 #include "controls/ColorState.h"
 #include "controls/FillComboModel.h"

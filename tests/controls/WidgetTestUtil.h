@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -33,6 +34,36 @@ struct TestWindow {
         QApplication::processEvents();
     }
 };
+
+// Sends keys as a user types them: printable ASCII characters as they are, '\n' Enter,
+// '\b' Backspace, '\t' Tab, '^' the Up arrow.
+inline void SendKeys(QWidget* widget, const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+        switch (*k) {
+            case '\n':
+                QTest::keyClick(widget, Qt::Key_Return);
+                break;
+            case '\b':
+                QTest::keyClick(widget, Qt::Key_Backspace);
+                break;
+            case '\t':
+                QTest::keyClick(widget, Qt::Key_Tab);
+                break;
+            case '^':
+                QTest::keyClick(widget, Qt::Key_Up);
+                break;
+            default:
+                QTest::keyClick(widget, *k);
+                break;
+        }
+    }
+}
+
+// Pastes `text` with Ctrl+V through the clipboard.
+inline void PasteKeys(QWidget* widget, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
 
 // Types a character that QTest::keyClicks cannot (umlauts).
 inline void TypeText(QWidget* widget, const QString& text) {

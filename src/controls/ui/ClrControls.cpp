@@ -9,10 +9,7 @@
 namespace tavo {
 
 TClrEdit::TClrEdit(QWidget* parent)
-    : QLineEdit(parent), ColorStateProperties(new ColorStateBinder(this)) {
-    Binder()->disabledTextColor = ColorState::SystemWindow();
-    Binder()->Update();
-}
+    : QLineEdit(parent), ColorStateProperties(new ColorStateBinder(this)) {}
 
 QColor TClrEdit::FontDisableColor() const {
     return Binder()->disabledTextColor;
@@ -67,6 +64,7 @@ void TClrDBEdit::keyPressEvent(QKeyEvent* event) {
         selectAll();
         return;
     }
+    if (IsEnterKey(event) && !UpdateRecord()) return;  // the record first, then the window
     TClrEdit::keyPressEvent(event);
 }
 
@@ -87,8 +85,21 @@ void TClrDBEdit::SetUserText(const QString& text) {
 }
 
 bool TClrDBEdit::UpdateRecord() {
+    QString error;
+    if (WriteInput(error)) return true;
+    emit DataError(error);
+    return false;
+}
+
+bool TClrDBEdit::CommitInput(QString& error) {
+    if (WriteInput(error)) return true;
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool TClrDBEdit::WriteInput(QString& error) {
     if (!m_link || !isModified()) return true;
-    if (!WriteFieldOrReport(this, m_link, text())) return false;
+    if (!WriteFieldValue(m_link, text(), error)) return false;
     setModified(false);
     return true;
 }

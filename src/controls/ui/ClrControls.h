@@ -12,7 +12,8 @@
 
 namespace tavo {
 
-// A plain edit with colour states and its own font colour while disabled.
+// A plain edit with colour states and its own font colour while disabled (by default the
+// family's readable grey).
 class TClrEdit : public QLineEdit, public ColorStateProperties {
     Q_OBJECT
 
@@ -48,7 +49,11 @@ public:
     void SetFieldLink(FieldLink* link);
     bool CanModify() override;
     void Reset();
+    // Writes the text into the record; false (and DataError) when the record refuses it.
     bool UpdateRecord();
+    // The link's hand-over of pending input: as UpdateRecord, but the message goes back to the
+    // caller and the control takes the focus.
+    bool CommitInput(QString& error);
 
 signals:
     void DataError(const QString& message);
@@ -60,6 +65,7 @@ protected:
 
 private:
     void OnTextEdited();
+    bool WriteInput(QString& error);
 
     QPointer<FieldLink> m_link;
 };
@@ -98,9 +104,10 @@ private:
 
 // What the data-aware spin edit and date picker add to their Qt spin box: the field link, edit
 // mode before a step or a typed change, the field marked modified when the value changes, and
-// the record written on leaving (the focus stays when the record refuses the value). `Self`
-// shows the field (Reset, through ShowField), gives the value to write (FieldValue) and
-// declares the DataError signal, which a template cannot.
+// the record written on leaving, on Enter and through the link's CommitPendingInput (the focus
+// stays when the record refuses the value). `Self` shows the field (Reset, through ShowField),
+// gives the value to write (FieldValue) and declares the DataError signal, which a template
+// cannot.
 template <class Self, class SpinBox>
 class FieldBoundSpinBox : public SpinBox {
 public:
@@ -111,12 +118,17 @@ public:
     bool CanModify() { return CanModifyField(this->isReadOnly(), m_link); }
     // Writes the control's value into the record; false (and DataError) when refused.
     bool UpdateRecord() {
-        if (!m_link || !m_modified) return true;
-        if (!WriteFieldOrReport(static_cast<Self*>(this), m_link.data(), FieldValue())) {
-            return false;
-        }
-        m_modified = false;
-        return true;
+        QString error;
+        if (WriteInput(error)) return true;
+        emit static_cast<Self*>(this)->DataError(error);
+        return false;
+    }
+    // The link's hand-over of pending input: as UpdateRecord, but the message goes back to the
+    // caller and the control takes the focus.
+    bool CommitInput(QString& error) {
+        if (WriteInput(error)) return true;
+        this->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     void stepBy(int steps) override {
         if (CanModify()) SpinBox::stepBy(steps);
@@ -143,6 +155,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override {
         if (HandleDataKey(static_cast<Self*>(this), event, m_link)) return;
+        if (IsEnterKey(event) && !UpdateRecord()) return;  // the record first, then the window
         SpinBox::keyPressEvent(event);
     }
     void focusOutEvent(QFocusEvent* event) override {
@@ -151,6 +164,15 @@ protected:
     }
 
 private:
+    bool WriteInput(QString& error) {
+        // A typed text the spin box has not taken yet becomes its value first.
+        this->interpretText();
+        if (!m_link || !m_modified) return true;
+        if (!WriteFieldValue(m_link.data(), FieldValue(), error)) return false;
+        m_modified = false;
+        return true;
+    }
+
     QPointer<FieldLink> m_link;
     bool m_modified = false;
     bool m_showingField = false;

@@ -1,5 +1,6 @@
 #include "ColorStateBinder.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPalette>
 
@@ -27,12 +28,13 @@ void ColorStateBinder::Update() {
     QPalette palette = m_widget->palette();
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Button, background);
-    if (textColor) {
-        if (const auto color = textColor()) {
-            palette.setColor(QPalette::Active, QPalette::Text, *color);
-            palette.setColor(QPalette::Inactive, QPalette::Text, *color);
-            palette.setColor(QPalette::Active, QPalette::ButtonText, *color);
-            palette.setColor(QPalette::Inactive, QPalette::ButtonText, *color);
+    // The text colour is set every time, so that a colour of one state (red while negative)
+    // does not stay when the state changes.
+    const QPalette standard = QApplication::palette(m_widget);
+    const std::optional<QColor> color = textColor ? textColor() : std::nullopt;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(group, role, color ? *color : standard.color(group, role));
         }
     }
     if (disabledTextColor.isValid()) {

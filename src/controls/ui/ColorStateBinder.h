@@ -27,11 +27,11 @@ public:
     void Update();
 
     // Optional overrides: a background that takes precedence (for example while a number is
-    // negative) and the text colour.
+    // negative) and the text colour; without one the widget has the application's text colour.
     std::function<std::optional<QColor>()> backgroundOverride;
     std::function<std::optional<QColor>()> textColor;
-    // The text colour while disabled (invalid: the style's).
-    QColor disabledTextColor;
+    // The text colour while disabled: one readable grey for every control of the family.
+    QColor disabledTextColor = ColorState::DisabledText();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+#include <QWidget>
 
 #include "controls/FieldLink.h"
 
@@ -30,22 +31,26 @@ bool CanModifyField(bool readOnly, FieldLink* link);
 bool WriteFieldValue(FieldLink* link, const QVariant& value, QString& error);
 
 // Binds `control` to `link` in place of `current`: the control shows the field now and again
-// whenever it changes from outside.
+// whenever it changes from outside. A control that holds input before it writes it (it has
+// CommitInput) hands that input over through the link's CommitPendingInput.
 template <class Control>
 void BindFieldLink(Control* control, QPointer<FieldLink>& current, FieldLink* link) {
-    if (current) QObject::disconnect(current, nullptr, control, nullptr);
+    constexpr bool holdsInput = requires(Control * c, QString & error) {
+        c->CommitInput(error);
+    };
+    if (current) {
+        QObject::disconnect(current, nullptr, control, nullptr);
+        if constexpr (holdsInput) current->DetachInput(control);
+    }
     current = link;
-    if (current) QObject::connect(current, &FieldLink::DataChanged, control, &Control::Reset);
+    if (current) {
+        QObject::connect(current, &FieldLink::DataChanged, control, &Control::Reset);
+        if constexpr (holdsInput) {
+            current->AttachInput(control,
+                                 [control](QString& error) { return control->CommitInput(error); });
+        }
+    }
     control->Reset();
-}
-
-// Writes `value` into the field; a refusal goes to the control's DataError signal.
-template <class Control>
-bool WriteFieldOrReport(Control* control, FieldLink* link, const QVariant& value) {
-    QString error;
-    if (WriteFieldValue(link, value, error)) return true;
-    emit control->DataError(error);
-    return false;
 }
 
 // A value chosen from a list: puts the record into edit mode and writes the value. When the
@@ -77,14 +82,29 @@ bool HandleDataKey(Control* control, const QKeyEvent* event, bool bound) {
     return KeyChangesText(event) && !control->CanModify();
 }
 
-// After a control lost the focus: writes its value into the record (unless one of its own
-// pop-ups took the focus) and takes the focus back when the record refuses the value.
+// Whether losing the focus for `reason` means leaving the control: not when one of its own
+// pop-ups or another window (a message box) took the focus.
+inline bool LeavesControl(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+// Gives the focus back to a control that could not hand over its input, once the focus change
+// under way is done.
+inline void TakeFocusBack(QWidget* control) {
+    QTimer::singleShot(0, control, [control] { control->setFocus(Qt::OtherFocusReason); });
+}
+
+// After a control lost the focus: writes its value into the record when it is left and takes
+// the focus back when the record refuses the value.
 template <class Control>
 void WriteOnFocusOut(Control* control, const QFocusEvent* event) {
-    if (event->reason() == Qt::PopupFocusReason) return;
-    if (!control->UpdateRecord()) {
-        QTimer::singleShot(0, control, [control] { control->setFocus(Qt::OtherFocusReason); });
-    }
+    if (!LeavesControl(event->reason())) return;
+    if (!control->UpdateRecord()) TakeFocusBack(control);
+}
+
+// Whether a key is Enter or Return, which a control passes on to its window.
+inline bool IsEnterKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 }  // namespace tavo

@@ -1,7 +1,10 @@
 #include "ModelLineEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStyle>
 
 #include "SpinButtons.h"
@@ -14,15 +17,22 @@ constexpr int kButtonWidth = 15;
 
 }  // namespace
 
-ModelLineEdit::ModelLineEdit(QWidget* parent, const QColor& disableColor)
-    : QLineEdit(parent), ColorStateProperties(new ColorStateBinder(this, disableColor)) {
+ModelLineEdit::ModelLineEdit(QWidget* parent)
+    : QLineEdit(parent), ColorStateProperties(new ColorStateBinder(this)) {
+    setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, &ModelLineEdit::OnTextEdited);
+}
+
+void ModelLineEdit::SetClock(MillisecondClock clock) {
+    m_clock = std::move(clock);
+    if (m_spinButtons) m_spinButtons->SetClock(m_clock);
 }
 
 void ModelLineEdit::SetSpin(bool spin) {
     if (spin == Spin()) return;
     if (spin) {
         m_spinButtons = new SpinButtons(this);
+        m_spinButtons->SetClock(m_clock);
         m_spinButtons->show();
         connect(m_spinButtons, &SpinButtons::Up, this, [this] {
             SpinClicked(1);
@@ -88,6 +98,32 @@ void ModelLineEdit::ClearModified() {
     setModified(false);
 }
 
+void ModelLineEdit::Refuse() {
+    QApplication::beep();
+    emit KeyRefused();
+}
+
+bool ModelLineEdit::CompleteInput(QString* error) {
+    EditTextModel& model = TextModel();
+    const QString before = model.Text();
+    const bool modified = model.Modified();
+    model.SetModified(false);
+    const bool done = model.Complete(error);
+    const bool changed = model.Modified();
+    model.SetModified(modified || changed);
+    if (model.Text() != before) ShowModel();
+    if (changed) UserChanged();
+    return done;
+}
+
+bool ModelLineEdit::AcceptInput() {
+    QString error;
+    if (CompleteInput(&error)) return true;
+    QApplication::beep();
+    emit InputError(error);
+    return false;
+}
+
 void ModelLineEdit::StepBy(int direction, bool beep) {
     if (!CanModify()) {
         if (beep) QApplication::beep();
@@ -96,7 +132,20 @@ void ModelLineEdit::StepBy(int direction, bool beep) {
     ApplyKey([&] { return TextModel().Step(direction); });
 }
 
-bool ModelLineEdit::EraseKey(const QKeyEvent* event) {
+bool ModelLineEdit::CommonKey(QKeyEvent* event) {
+    if (IsEnterKey(event)) {
+        if (AcceptInput()) QLineEdit::keyPressEvent(event);  // on to the window
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteClipboard();
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        CutSelection();
+        return true;
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return true;
     const int key = event->key();
     if (key != Qt::Key_Backspace && key != Qt::Key_Delete) return false;
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
@@ -104,6 +153,35 @@ bool ModelLineEdit::EraseKey(const QKeyEvent* event) {
     ApplyKey(
         [&] { return key == Qt::Key_Backspace ? TextModel().Backspace() : TextModel().Delete(); });
     return true;
+}
+
+void ModelLineEdit::PasteClipboard() {
+    if (!CanModify()) return;
+    const QString pasted = QApplication::clipboard()->text();
+    ApplyKey([&] { return TextModel().Paste(pasted); });
+}
+
+void ModelLineEdit::CutSelection() {
+    if (!hasSelectedText()) return;
+    copy();
+    if (!CanModify()) return;
+    ApplyKey([&] { return TextModel().Backspace(); });
+}
+
+void ModelLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+    // The edit's own menu, in German, with every change going through the model.
+    QMenu menu(this);
+    const bool writable = !isReadOnly();
+    menu.addAction(QStringLiteral("&Ausschneiden"), this, &ModelLineEdit::CutSelection)
+        ->setEnabled(writable && hasSelectedText());
+    menu.addAction(QStringLiteral("&Kopieren"), this, &QLineEdit::copy)
+        ->setEnabled(hasSelectedText());
+    menu.addAction(QStringLiteral("&Einfügen"), this, &ModelLineEdit::PasteClipboard)
+        ->setEnabled(writable && !QApplication::clipboard()->text().isEmpty());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Alles &markieren"), this, &QLineEdit::selectAll)
+        ->setEnabled(!text().isEmpty());
+    menu.exec(event->globalPos());
 }
 
 void ModelLineEdit::OnTextEdited(const QString& edited) {
@@ -115,6 +193,12 @@ void ModelLineEdit::OnTextEdited(const QString& edited) {
     const bool changed = TextModel().TakeEditedText(edited, cursorPosition());
     ShowModel();
     if (changed) UserChanged();
+    if (TextModel().Refused()) Refuse();
+}
+
+void ModelLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (LeavesControl(event->reason()) && !AcceptInput()) TakeFocusBack(this);
 }
 
 void ModelLineEdit::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include "ColorStateBinder.h"
 #include "FieldLinkSupport.h"
 #include "Glyphs.h"
+#include "controls/Clock.h"
 #include "controls/EditTextModel.h"
 
 namespace tavo {
@@ -15,6 +16,12 @@ class SpinButtons;
 // A line edit that hands its keys to an edit model and shows the model's text and caret: the
 // common part of the date and the numeric edit. It has the colour states, optional spin
 // buttons and one optional pop-up button (calendar, calculator) at its right edge.
+//
+// What the user typed becomes the value when the control is left, on Enter (before the key
+// goes on to the window) and on the step keys; CompleteInput() does the same for a command
+// that runs without the focus leaving. Text that stands for no value is reported by InputError
+// (the data-aware controls: DataError), and the focus stays. Paste, cut and the context menu go
+// through the model too: what cannot be read is refused with a beep and changes nothing.
 class ModelLineEdit : public QLineEdit, public ColorStateProperties {
     Q_OBJECT
 
@@ -25,12 +32,23 @@ public:
     bool AutoSelect() const { return m_autoSelect; }
     void SetAutoSelect(bool autoSelect) { m_autoSelect = autoSelect; }
     bool Info() const { return false; }
+    // The clock of the timing rules (spin-button repeat, the calendar's Tab delay).
+    virtual void SetClock(MillisecondClock clock);
 
     // Whether the value can be changed now (a data-aware control first asks for edit mode).
     virtual bool CanModify() { return !isReadOnly(); }
+    // Makes what the user typed the value (a partly typed date is completed). False, with the
+    // German message in `error`, when the text stands for no value; the text then stays.
+    bool CompleteInput(QString* error = nullptr);
+
+signals:
+    // A key or a paste was refused (the control beeped).
+    void KeyRefused();
+    // The typed text stands for no value; the control keeps the focus.
+    void InputError(const QString& message);
 
 protected:
-    ModelLineEdit(QWidget* parent, const QColor& disableColor);
+    explicit ModelLineEdit(QWidget* parent);
 
     virtual EditTextModel& TextModel() = 0;
     // A spin button was clicked (before the step is taken).
@@ -44,39 +62,52 @@ protected:
     virtual void UserChanged();
     // The value counts as unchanged again (shown from or written into the field).
     void ClearModified();
-    // Runs one key of the model on the current caret and shows the result.
+    // Runs one key of the model on the current caret and shows the result; a refused key beeps.
     template <class Key>
     void ApplyKey(Key key) {
         ReadCaret();
         const bool changed = key();
         ShowModel();
         if (changed) UserChanged();
+        if (TextModel().Refused()) Refuse();
     }
     void StepBy(int direction, bool beep);
-    // Backspace and Delete without modifiers go to the model; returns whether it was one.
-    bool EraseKey(const QKeyEvent* event);
+    void Refuse();
+    // Keys every such edit handles alike: Backspace and Delete without modifiers, cut, paste,
+    // undo and redo, and Enter (which completes the input and then goes on to the window).
+    // Returns whether the key was handled.
+    bool CommonKey(QKeyEvent* event);
+    // Called on leaving and on Enter: makes the input the value (the data-aware controls also
+    // write it into the record). False when it cannot; the caller keeps the focus here.
+    virtual bool AcceptInput();
 
     // The pop-up button, made or removed by SetPopupButton.
     QToolButton* PopupButton() const { return m_popupButton; }
     QToolButton* SetPopupButton(bool on, const QString& objectName, GlyphKind glyph);
 
     void resizeEvent(QResizeEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnTextEdited(const QString& text);
     void LayoutChildren();
+    void PasteClipboard();
+    void CutSelection();
 
     SpinButtons* m_spinButtons = nullptr;
     QToolButton* m_popupButton = nullptr;
+    MillisecondClock m_clock = SteadyClock();
     bool m_autoSelect = true;
     bool m_inKey = false;
 };
 
 // What the data-aware date and numeric edit add to their plain edit: the field link, edit mode
-// before any change, the field marked modified on a change, and the record written on leaving
-// (the focus stays when the record refuses the value). `Self`, the data-aware control, shows
-// the field (Reset), gives the value to write (FieldValue) and declares the DataError signal,
-// which a template cannot.
+// before any change, the field marked modified on a change, and the input written into the
+// record on leaving, on Enter and through the link's CommitPendingInput (the focus stays when
+// the input is no value or the record refuses it). `Self`, the data-aware control, shows the
+// field (Reset), gives the value to write (FieldValue) and declares the DataError signal, which
+// a template cannot.
 template <class Self, class Edit>
 class FieldBoundEdit : public Edit {
 public:
@@ -87,14 +118,19 @@ public:
     void SetReadOnly(bool readOnly) { this->setReadOnly(readOnly); }
 
     bool CanModify() override { return CanModifyField(this->isReadOnly(), m_link); }
-    // Writes the control's value into the record; false (and DataError) when refused.
+    // Writes the control's input into the record; false (and DataError) when it cannot.
     bool UpdateRecord() {
-        if (!m_link || !this->isModified()) return true;
-        if (!WriteFieldOrReport(static_cast<Self*>(this), m_link.data(), FieldValue())) {
-            return false;
-        }
-        this->ClearModified();
-        return true;
+        QString error;
+        if (WriteInput(error)) return true;
+        emit static_cast<Self*>(this)->DataError(error);
+        return false;
+    }
+    // The link's hand-over of pending input: as UpdateRecord, but the message goes back to the
+    // caller and the control takes the focus.
+    bool CommitInput(QString& error) {
+        if (WriteInput(error)) return true;
+        this->setFocus(Qt::OtherFocusReason);
+        return false;
     }
 
 protected:
@@ -107,12 +143,17 @@ protected:
         Edit::UserChanged();
         if (m_link) m_link->SetModified();
     }
-    void focusOutEvent(QFocusEvent* event) override {
-        Edit::focusOutEvent(event);
-        WriteOnFocusOut(this, event);
-    }
+    bool AcceptInput() override { return UpdateRecord(); }
 
 private:
+    bool WriteInput(QString& error) {
+        if (!this->CompleteInput(&error)) return false;
+        if (!m_link || !this->isModified()) return true;
+        if (!WriteFieldValue(m_link.data(), FieldValue(), error)) return false;
+        this->ClearModified();
+        return true;
+    }
+
     QPointer<FieldLink> m_link;
 };
 

@@ -189,7 +189,7 @@ QToolButton* NavButton(QWidget* parent, const char* name) {
 }  // namespace
 
 TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties, const QDate& shown,
-                           TSpinDaysIncr increment)
+                           TSpinDaysIncr increment, MillisecondClock clock)
     : QFrame(edit, Qt::Popup),
       m_model(properties, shown, increment),
       m_edit(edit),
@@ -198,8 +198,9 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
       m_pmsBtn(NavButton(this, "PMSBtn")),
       m_pysBtn(NavButton(this, "PYSBtn")),
       m_nysBtn(NavButton(this, "NYSBtn")),
-      m_nmsBtn(NavButton(this, "NMSBtn")) {
-    m_created.start();
+      m_nmsBtn(NavButton(this, "NMSBtn")),
+      m_clock(std::move(clock)),
+      m_createdAt(m_clock()) {
     setObjectName(QStringLiteral("DateEdCal_G"));
     setWindowTitle(QStringLiteral("calendar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -324,7 +325,7 @@ void TDateEdCal_G::keyPressEvent(QKeyEvent* event) {
     switch (key) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            if (m_created.elapsed() >= 400) {
+            if (m_clock() - m_createdAt >= kTabDelay) {
                 const bool back =
                     key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
                 moved = m_model.MoveMonth(back ? -1 : 1);

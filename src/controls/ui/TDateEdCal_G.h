@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "controls/CalendarModel.h"
+#include "controls/Clock.h"
 
 namespace tavo {
 
@@ -47,13 +47,17 @@ private:
 };
 
 // The pop-up calendar of the date edit. It closes whenever it loses activation; closing
-// reports whether a date was picked.
+// reports whether a date was picked. Tab and Shift+Tab turn the month only once 400
+// milliseconds have passed on `clock` since the window was made, so that the Tab that may have
+// led here turns nothing.
 class TDateEdCal_G : public QFrame {
     Q_OBJECT
 
 public:
+    static constexpr qint64 kTabDelay = 400;
+
     TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties, const QDate& shown,
-                 TSpinDaysIncr increment);
+                 TSpinDaysIncr increment, MillisecondClock clock = SteadyClock());
 
     CalendarModel& Model() { return m_model; }
     CalendarGrid* Grid() const { return m_grid; }
@@ -88,7 +92,8 @@ private:
     QToolButton* m_pysBtn;
     QToolButton* m_nysBtn;
     QToolButton* m_nmsBtn;
-    QElapsedTimer m_created;
+    MillisecondClock m_clock;
+    qint64 m_createdAt = 0;
     bool m_picked = false;
     bool m_reported = false;
 };

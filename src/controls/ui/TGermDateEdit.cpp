@@ -9,8 +9,7 @@
 
 namespace tavo {
 
-TGermDateEdit::TGermDateEdit(QWidget* parent)
-    : ModelLineEdit(parent, ColorState::InactiveBorder()) {
+TGermDateEdit::TGermDateEdit(QWidget* parent) : ModelLineEdit(parent) {
     m_model.onBeforeChange = [this] { emit BeforeChange(); };
     setMaxLength(m_model.MaxLength());
     SetCalendarProperties(TCalendarProperties{});
@@ -18,6 +17,10 @@ TGermDateEdit::TGermDateEdit(QWidget* parent)
 
 TGermDateEdit::~TGermDateEdit() {
     if (m_calendar) m_calendar->deleteLater();
+}
+
+TDateEdCal_G* TGermDateEdit::Calendar() const {
+    return m_calendar;
 }
 
 void TGermDateEdit::SetCentury(bool century) {
@@ -34,6 +37,11 @@ void TGermDateEdit::SetCalendarProperties(const TCalendarProperties& properties)
     QToolButton* button =
         SetPopupButton(properties.Enabled, QStringLiteral("CalendarButton"), GlyphKind::Calendar);
     if (made) connect(button, &QToolButton::clicked, this, &TGermDateEdit::OnCalendarButton);
+}
+
+void TGermDateEdit::SetClock(MillisecondClock clock) {
+    m_clock = clock;
+    ModelLineEdit::SetClock(std::move(clock));
 }
 
 void TGermDateEdit::SpinClicked(int direction) {
@@ -81,16 +89,13 @@ void TGermDateEdit::keyPressEvent(QKeyEvent* event) {
         EscapePressed(event);
         return;
     }
-    if (EraseKey(event)) return;
+    if (CommonKey(event)) return;
     const QString typed = event->text();
     if (!typed.isEmpty() && typed[0].isPrint() &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         const QChar ch = typed[0];
         if (ch == m_model.Separator()) {
-            ApplyKey([&] {
-                m_model.SeparatorKey();
-                return false;
-            });
+            ApplyKey([&] { return m_model.SeparatorKey(); });
         } else if (ch == u'+' || ch == u'-') {
             StepBy(ch == u'+' ? 1 : -1, false);
         } else if (EditTextModel::IsDigit(ch) || ch == u' ') {
@@ -125,9 +130,10 @@ void TGermDateEdit::OpenCalendar() {
     if (!m_calendarProperties.Enabled || !CanModify()) return;
     setFocus(Qt::OtherFocusReason);
     if (m_calendar) return;
+    CompleteInput();  // the calendar shows the typed date; a text that is no date stays
     QDate shown = m_model.Date();
     if (!shown.isValid()) shown = m_model.Today();
-    m_calendar = new TDateEdCal_G(this, m_calendarProperties, shown, IncrementDate());
+    m_calendar = new TDateEdCal_G(this, m_calendarProperties, shown, IncrementDate(), m_clock);
     connect(m_calendar, &TDateEdCal_G::Closed, this, &TGermDateEdit::OnCalendarClosed,
             Qt::QueuedConnection);
     emit CalOpen();

@@ -11,8 +11,7 @@
 
 namespace tavo {
 
-TSpinDblEdit::TSpinDblEdit(QWidget* parent)
-    : ModelLineEdit(parent, ColorState::SystemButtonFace()) {
+TSpinDblEdit::TSpinDblEdit(QWidget* parent) : ModelLineEdit(parent) {
     Binder()->backgroundOverride = [this]() -> std::optional<QColor> {
         if (m_model.IsNegative() && m_negColor.isValid()) return m_negColor;
         return std::nullopt;
@@ -30,6 +29,10 @@ TSpinDblEdit::TSpinDblEdit(QWidget* parent)
 
 TSpinDblEdit::~TSpinDblEdit() {
     if (m_calculator) m_calculator->deleteLater();
+}
+
+TFormCalc* TSpinDblEdit::CalculatorWindow() const {
+    return m_calculator;
 }
 
 void TSpinDblEdit::SetNegColor(const QColor& color) {
@@ -119,16 +122,16 @@ void TSpinDblEdit::keyPressEvent(QKeyEvent* event) {
         EscapePressed();
         return;
     }
-    if (EraseKey(event)) return;
+    if (CommonKey(event)) return;
     const QString typed = event->text();
     if (!typed.isEmpty() && typed[0].isPrint() &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         const QChar ch = typed[0];
         if (ch == u'.' || ch == u',') {
-            ApplyKey([&] {
-                m_model.DecimalKey();
-                return false;
-            });
+            // Over the whole text the key starts a new number; otherwise it only moves the caret.
+            const bool replaces = hasSelectedText() && selectedText() == text();
+            if (replaces && !CanModify()) return;
+            ApplyKey([&] { return m_model.DecimalKey(); });
         } else if (EditTextModel::IsDigit(ch) || ch == u'-' || ch == u'+') {
             if (!CanModify()) return;
             ApplyKey([&] {
@@ -152,8 +155,11 @@ void TSpinDblEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TSpinDblEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) m_model.Leave();
+    ModelLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason) return;
+    const QString before = m_model.Text();
+    m_model.Leave();
+    if (m_model.Text() != before) ShowModel();
 }
 
 void TSpinDblEdit::mousePressEvent(QMouseEvent* event) {

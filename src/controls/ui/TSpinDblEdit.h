@@ -14,7 +14,9 @@ class TFormCalc;
 
 // An edit for a number with fixed decimals and thousands dots, a range, spin buttons and a
 // pop-up calculator. The background shows the colour state; a negative number may have its
-// own font and background colour.
+// own font and background colour, which follow the sign after every change. The typing rules
+// are NumericEditModel's: the digits typed are the value, a digit that does not fit and a
+// pasted text that is no amount for this field are refused with a beep.
 class TSpinDblEdit : public ModelLineEdit {
     Q_OBJECT
 
@@ -65,7 +67,7 @@ public:
 
     // Opens the calculator (a beep when the value cannot be changed).
     void OpenCalculator();
-    TFormCalc* CalculatorWindow() const { return m_calculator; }
+    TFormCalc* CalculatorWindow() const;
     QToolButton* CalculatorButton() const { return PopupButton(); }
     NumericEditModel& Model() { return m_model; }
 
@@ -107,7 +109,8 @@ private:
     bool m_autoSelClick = true;
 };
 
-// The data-aware numeric edit, bound to a numeric field.
+// The data-aware numeric edit, bound to a numeric field. It writes the value into the record on
+// leaving, on Enter and when the window calls the link's CommitPendingInput.
 class TDBSpinDblEdit : public FieldBoundEdit<TDBSpinDblEdit, TSpinDblEdit> {
     Q_OBJECT
 
