@@ -121,8 +121,15 @@ void DiskYearStore::DropIndex(const QString& path) {
     DropIndexesOfFile(path);
 }
 
-void DiskYearStore::RebuildIndex(const QString& path) {
-    RebuildIndexOfFile(path);
+void DiskYearStore::RebuildIndex(const QString& path, const QString& key) {
+    if (key.isEmpty()) {
+        RebuildIndexOfFile(path);
+        return;
+    }
+    DropIndexesOfFile(path);
+    auto table = xbase::DbfTable::Open(ToFsPath(ResolvePath(path)),
+                                       {xbase::OpenMode::Exclusive, false, nullptr});
+    table->CreateTag(key.toStdString(), key.toStdString());
 }
 
 void DiskYearStore::Pack(const QString& path) {

@@ -52,9 +52,10 @@ public:
     virtual void WriteWhole(const QString& path, const QByteArray& bytes) = 0;
     // Puts what was written to a file on the disk.
     virtual void Sync(const QString& path) = 0;
-    // Drops the index of a table, and builds its one tag (by its file name) afresh.
+    // Drops the index of a table, and builds its one tag afresh: on the field `key`, or on the
+    // key field its file name stands for when `key` is empty.
     virtual void DropIndex(const QString& path) = 0;
-    virtual void RebuildIndex(const QString& path) = 0;
+    virtual void RebuildIndex(const QString& path, const QString& key = QString()) = 0;
     // Removes the deleted records.
     virtual void Pack(const QString& path) = 0;
     // Brings an asset or group table to the current layout.
@@ -81,7 +82,7 @@ public:
     void WriteWhole(const QString& path, const QByteArray& bytes) override;
     void Sync(const QString& path) override;
     void DropIndex(const QString& path) override;
-    void RebuildIndex(const QString& path) override;
+    void RebuildIndex(const QString& path, const QString& key = QString()) override;
     void Pack(const QString& path) override;
     UpgradeResult UpgradeAssets(const QString& path) override;
     UpgradeResult UpgradeGroups(const QString& path) override;

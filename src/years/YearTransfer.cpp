@@ -225,7 +225,7 @@ void YearTransfer::BuildGroupTable(bool toEuro) {
     if (toEuro)
         m_store.Execute(table, SqlFormat("UPDATE \"%s\" SET %s",
                                          {FileNameOf(table), QStringLiteral("G_CURR = 'EUR'")}));
-    m_store.RebuildIndex(table);
+    m_store.RebuildIndex(table, IndexKey(FileNameOf(m_request.client.GroupTablePath(NewYear()))));
 }
 
 bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prompt,
@@ -282,7 +282,8 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
                         SqlFormat("INSERT INTO \"%s\" SELECT * FROM \"%s\" WHERE (merker <> 'A')",
                                   {FileNameOf(targetPath),
                                    FileNameOf(m_request.client.HoldingTablePath(NewYear()))}));
-    m_store.RebuildIndex(targetPath);
+    m_store.RebuildIndex(targetPath,
+                         IndexKey(FileNameOf(m_request.client.AssetTablePath(NewYear()))));
     return true;
 }
 

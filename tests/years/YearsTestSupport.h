@@ -31,6 +31,12 @@ inline xbase::Date D(int y, int m, int d) {
     return {y, m, d};
 }
 
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
 // A prompt that records every message and answers from queues (No when a queue is empty).
 class FakePrompt : public tavo::YearPrompt {
 public:
@@ -284,7 +290,9 @@ public:
     }
     void Sync(const QString& p) override { Alive(), m_disk.Sync(p); }
     void DropIndex(const QString& p) override { Tick(), m_disk.DropIndex(p); }
-    void RebuildIndex(const QString& p) override { Tick(), m_disk.RebuildIndex(p); }
+    void RebuildIndex(const QString& p, const QString& k) override {
+        Tick(), m_disk.RebuildIndex(p, k);
+    }
     void Pack(const QString& p) override { Tick(), m_disk.Pack(p); }
     tavo::UpgradeResult UpgradeAssets(const QString& p) override {
         Tick();
