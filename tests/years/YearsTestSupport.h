@@ -91,7 +91,7 @@ inline tavo::AssetRecord Asset(const QString& number, const QString& merker, dou
     a.BEZEICHNUN = QStringLiteral("Anlage ") + number;
     a.GRUPPEN_NR = QStringLiteral("  1");
     a.GRUPPEN_ZE = QStringLiteral("1");
-    a.ZUG_DATUM = D(2020, 3, 1);
+    a.ZUG_DATUM = D(2018, 3, 1);
     a.INB_DATUM = a.ZUG_DATUM;
     a.NUTZDAUER = 10;
     a.AFA_PROZ = 10;
@@ -145,8 +145,8 @@ protected:
     // A year with a group table (the groups given, "999" Interim when none) and an asset table.
     void MakeYear(int year, const std::vector<tavo::AssetRecord>& assets,
                   const QStringList& groups = {QStringLiteral("  1")}) {
-        const QString groupPath = client.Dir() + tavo::GroupTableName(QStringLiteral("900"), year);
-        const QString assetPath = client.Dir() + tavo::AssetTableName(QStringLiteral("900"), year);
+        const QString groupPath = client.Dir() + tavo::GroupTableName(client.clientNumber, year);
+        const QString assetPath = client.Dir() + tavo::AssetTableName(client.clientNumber, year);
         ASSERT_TRUE(tavo::CreateTableIfMissing(groupPath, tavo::kGroupTableCreate, true));
         const QString currency = tavo::CurrencyOfYear(year);
         for (const QString& g : groups) {
