@@ -19,6 +19,7 @@
 #include "shell/ui/TFmSplash.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/UserError.h"
+#include "years/ui/YearHooks.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         };
 
         tavo::TFmMainAFA window(dm, prompt);
+        tavo::ConnectYearHooks(window.Hooks());
         prompt.SetParent(&window);
         prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
         QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
