@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "store/TableLayouts.h"
+#include "xbase/FileNames.h"
 #include "xbase/XbaseError.h"
+#include "years/FastDecimal.h"
 
 namespace tavo {
 
@@ -23,6 +26,19 @@ void SetDate(const xbase::DbfTable& table, char* record, int field, const xbase:
 }
 
 }  // namespace
+
+bool HasCurrentAssetLayout(const xbase::DbfTable& table) {
+    const auto& expected = LayoutFields(kAssetTableCreate);
+    const auto& actual = table.Fields();
+    if (actual.size() != expected.size()) return false;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (!xbase::EqualsNoCase(actual[i].name, expected[i].name) ||
+            actual[i].type != expected[i].type || actual[i].length != expected[i].length ||
+            actual[i].decimals != expected[i].decimals)
+            return false;
+    }
+    return true;
+}
 
 AssetFields::AssetFields(const xbase::DbfTable& table) : m_table(table) {
     INVENT_NR = Require("INVENT_NR");
@@ -70,6 +86,7 @@ int AssetFields::Require(std::string_view name) const {
 
 double AssetFields::Number(const char* record, int field) const {
     double value = 0;
+    if (ParseFixedNumber(Raw(record, field), value)) return value;
     if (!m_table.DecodeNumber(record, field, value))
         throw xbase::XbaseError(m_table.Path().string(),
                                 "Feld " + m_table.Fields()[static_cast<size_t>(field)].name +
@@ -79,6 +96,8 @@ double AssetFields::Number(const char* record, int field) const {
 }
 
 void AssetFields::SetNumber(char* record, int field, double value) const {
+    const xbase::FieldDef& f = m_table.Fields()[static_cast<size_t>(field)];
+    if (f.type == 'N' && FormatFixedNumber(value, f.length, f.decimals, record + f.offset)) return;
     m_table.EncodeField(record, field, xbase::Value(value));
 }
 

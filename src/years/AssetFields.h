@@ -8,6 +8,10 @@
 
 namespace tavo {
 
+// The table has exactly the fields of the current asset layout (names, types, widths), so that
+// its records can be copied byte for byte into a table created with that layout.
+bool HasCurrentAssetLayout(const xbase::DbfTable& table);
+
 // The fields of the asset table in the record bytes of one open table: the year management
 // reads and writes the records raw, field by field, instead of decoding every field.
 class AssetFields {

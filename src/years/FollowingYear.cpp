@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/DepreciationRules.h"
-#include "store/Rounding.h"
+#include "years/FastDecimal.h"
 
 namespace tavo {
 
@@ -61,16 +61,16 @@ void KeepDegressive(CarryRecord& r, const CarryContext& context) {
         // Three times the building rate in the year of acquisition, twice in the year after,
         // the rate itself from then on: two thirds and one third of the rate of the first year.
         const double share = AcquiredInYear(r, context) ? 2.0 : 1.0;
-        r.AFA_BETRAG = CapAtBookValue(Round2(r.ANSCH_WERT * r.VORZ_PROZ * share / 300), r.BUCHW_ALT,
-                                      r.ANSCH_WERT);
-        r.BUCHW_NEU = Round2(r.BUCHW_ALT - r.AFA_BETRAG);
+        r.AFA_BETRAG = CapAtBookValue(RoundCents(r.ANSCH_WERT * r.VORZ_PROZ * share / 300),
+                                      r.BUCHW_ALT, r.ANSCH_WERT);
+        r.BUCHW_NEU = RoundCents(r.BUCHW_ALT - r.AFA_BETRAG);
         r.AFA_FOLGE =
-            CapAtBookValue(Round2(r.ANSCH_WERT * r.VORZ_PROZ / 300), r.BUCHW_NEU, r.ANSCH_WERT);
+            CapAtBookValue(RoundCents(r.ANSCH_WERT * r.VORZ_PROZ / 300), r.BUCHW_NEU, r.ANSCH_WERT);
         return;
     }
-    r.AFA_BETRAG = Round2(r.BUCHW_ALT / 100 * r.VORZ_PROZ);
-    r.BUCHW_NEU = Round2(r.BUCHW_ALT - r.AFA_BETRAG);
-    r.AFA_FOLGE = Round2(r.BUCHW_NEU / 100 * r.VORZ_PROZ);
+    r.AFA_BETRAG = RoundCents(r.BUCHW_ALT / 100 * r.VORZ_PROZ);
+    r.BUCHW_NEU = RoundCents(r.BUCHW_ALT - r.AFA_BETRAG);
+    r.AFA_FOLGE = RoundCents(r.BUCHW_NEU / 100 * r.VORZ_PROZ);
 }
 
 void SwitchToLinear(CarryRecord& r) {
@@ -80,8 +80,8 @@ void SwitchToLinear(CarryRecord& r) {
         r.AFA_FOLGE = 0;
         return;
     }
-    r.AFA_BETRAG = r.REST_ND > 0 ? Round2(r.BUCHW_ALT / r.REST_ND) : 0;
-    r.BUCHW_NEU = Round2(r.BUCHW_ALT - r.AFA_BETRAG);
+    r.AFA_BETRAG = r.REST_ND > 0 ? RoundCents(r.BUCHW_ALT / r.REST_ND) : 0;
+    r.BUCHW_NEU = RoundCents(r.BUCHW_ALT - r.AFA_BETRAG);
     r.AFA_FOLGE = r.AFA_BETRAG;
 }
 
@@ -95,12 +95,12 @@ void ContinueSwitched(CarryRecord& r) {
         r.AFA_BETRAG = r.BUCHW_ALT;
     else
         r.AFA_BETRAG = CapAtBookValue(linear, r.BUCHW_ALT, r.ANSCH_WERT);
-    r.BUCHW_NEU = Round2(r.BUCHW_ALT - r.AFA_BETRAG);
+    r.BUCHW_NEU = RoundCents(r.BUCHW_ALT - r.AFA_BETRAG);
     r.AFA_FOLGE = r.BUCHW_NEU == 0 ? 0 : linear;
 }
 
 void StandardCarryOver(CarryRecord& r, const CarryContext& context) {
-    const double planned = Round2(r.AFA_FOLGE / std::max(context.divisor, 1));
+    const double planned = RoundCents(r.AFA_FOLGE / std::max(context.divisor, 1));
     if (r.BUCHW_NEU == 0)
         r.AFA_BETRAG = 0;
     else if (r.ANSCH_WERT > 0)
@@ -109,16 +109,16 @@ void StandardCarryOver(CarryRecord& r, const CarryContext& context) {
         r.AFA_BETRAG = std::max(r.BUCHW_NEU, planned);
 
     if (r.GRUPPEN_ZE != '6') {
-        r.BUCHW_NEU = Round2(r.BUCHW_ALT - r.AFA_BETRAG);
+        r.BUCHW_NEU = RoundCents(r.BUCHW_ALT - r.AFA_BETRAG);
         if (r.BUCHW_NEU <= kRemainderLimit && r.ANSCH_WERT > 0 && IsDepreciated(r)) {
-            r.AFA_BETRAG = Round2(r.AFA_BETRAG + r.BUCHW_NEU);
+            r.AFA_BETRAG = RoundCents(r.AFA_BETRAG + r.BUCHW_NEU);
             r.BUCHW_NEU = 0;
         }
     } else {
         r.BUCHW_NEU = r.BUCHW_ALT;
     }
 
-    r.AFA_KUM = r.ZUG_DATUM.year == context.year ? 0 : Round2(r.ANSCH_WERT - r.BUCHW_NEU);
+    r.AFA_KUM = r.ZUG_DATUM.year == context.year ? 0 : RoundCents(r.ANSCH_WERT - r.BUCHW_NEU);
     r.SOND_ABSCH = 0;
     r.VORZ_ABSCH = 0;
     r.AFA_ART = 'L';

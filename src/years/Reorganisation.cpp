@@ -18,6 +18,7 @@
 #include "store/UserError.h"
 #include "store/UserPrompt.h"
 #include "years/AssetFields.h"
+#include "years/FastDecimal.h"
 #include "years/TransferJournal.h"
 #include "years/YearStore.h"
 
@@ -69,7 +70,7 @@ void SetZeroIfBlank(const AssetFields& f, char* rec, int field) {
 void NormaliseAsset(const AssetFields& f, char* rec, int year) {
     AlignKey(rec + f.Offset(f.GRUPPEN_NR), f.Width(f.GRUPPEN_NR));
     AlignKey(rec + f.Offset(f.INVENT_NR), f.Width(f.INVENT_NR));
-    SetNumberIfDifferent(f, rec, f.AFA_PROZ, Round2(f.Number(rec, f.AFA_PROZ)));
+    SetNumberIfDifferent(f, rec, f.AFA_PROZ, RoundCents(f.Number(rec, f.AFA_PROZ)));
     if (IsBlank(f.Raw(rec, f.CURRENCY)))
         f.Table().EncodeField(rec, f.CURRENCY, xbase::Value(CurrencyOf(year).toStdString()));
 
@@ -98,7 +99,7 @@ void NormaliseAsset(const AssetFields& f, char* rec, int year) {
         const double opening = f.Number(rec, f.BUCHW_ALT);
         double amount = f.Number(rec, f.AFA_BETRAG);
         if (amount < opening && merker != 'Z') amount = opening;
-        const double closing = Round2((merker == 'Z' ? value : opening) - amount);
+        const double closing = RoundCents((merker == 'Z' ? value : opening) - amount);
         SetNumberIfDifferent(f, rec, f.AFA_BETRAG, amount);
         SetNumberIfDifferent(f, rec, f.BUCHW_NEU, closing);
         if (closing == 0) SetNumberIfDifferent(f, rec, f.AFA_KUM, value);
@@ -229,37 +230,60 @@ void Reorganisation::ReorganiseGroupTable(const QString& path, int year) {
 
 void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QString& assetPath,
                                           int year) {
+    const QString name = FileNameOf(assetPath);
     if (!m_store.Exists(assetPath))
-        throw UserError(
-            QStringLiteral("Datei (%1) konnte nicht geöffnet werden").arg(FileNameOf(assetPath)));
+        throw UserError(QStringLiteral("Datei (%1) konnte nicht geöffnet werden").arg(name));
     m_store.DropIndex(assetPath);
-    m_store.Pack(assetPath);
-    const bool current = m_store.UpgradeAssets(assetPath) != UpgradeResult::NotReplaced;
-    if (!current) ReportNotUpgraded(assetPath);
+    bool current = HasCurrentAssetLayout(*OpenOrRefuse(m_store, assetPath, false));
+    if (!current) {
+        m_store.Pack(assetPath);
+        current = m_store.UpgradeAssets(assetPath) != UpgradeResult::NotReplaced;
+        if (!current) ReportNotUpgraded(assetPath);
+    }
+    if (!current) {
+        m_store.RebuildIndex(assetPath);
+        return;
+    }
 
-    // Asset records per group number, as the group table's key holds it.
+    // The records are normalised into a copy beside the table ("B" in place of the kind letter,
+    // a work file that the first step of every reorganisation removes), without the deleted
+    // ones, and the copy takes the table's place in one step: a stop on the way leaves the
+    // table as it was.
+    const QString work = DirectoryOf(assetPath) + QLatin1Char('B') + name.mid(1);
     std::map<std::string, int> perGroup;
     {
         auto table = OpenOrRefuse(m_store, assetPath, false);
-        if (current) {
-            const AssetFields f(*table);
-            const auto length = static_cast<size_t>(table->RecordLength());
-            m_progress.SetRange(static_cast<int>(table->RecordCount()));
-            xbase::Record changed = table->NewRecord();
-            table->ScanRaw([&](uint32_t recno, const char* rec) {
-                if (rec[0] != '*') {
-                    changed.Bytes().assign(rec, length);
-                    char* work = changed.Bytes().data();
-                    NormaliseAsset(f, work, year);
-                    ++perGroup[std::string(f.Raw(work, f.GRUPPEN_NR))];
-                    if (std::memcmp(work, rec, length) != 0) m_store.Write(*table, recno, changed);
+        const AssetFields f(*table);
+        m_store.Remove(work);
+        m_store.CreateTable(work, kAssetTableCreate, &table->Codec());
+        auto copy = m_store.Open(work, {xbase::OpenMode::Exclusive, false, nullptr});
+        const auto length = static_cast<size_t>(table->RecordLength());
+        constexpr uint32_t kBlock = 4096;
+        std::string block;
+        block.reserve(kBlock * length);
+        uint32_t inBlock = 0;
+        m_progress.SetRange(static_cast<int>(table->RecordCount()));
+        table->ScanRaw([&](uint32_t recno, const char* rec) {
+            if (rec[0] != '*') {
+                block.append(rec, length);
+                char* record = block.data() + inBlock * length;
+                NormaliseAsset(f, record, year);
+                ++perGroup[std::string(f.Raw(record, f.GRUPPEN_NR))];
+                if (++inBlock == kBlock) {
+                    m_store.Append(*copy, block.data(), inBlock);
+                    block.clear();
+                    inBlock = 0;
                 }
-                m_progress.SetValue(static_cast<int>(recno));
-            });
-        }
+            }
+            m_progress.SetValue(static_cast<int>(recno));
+        });
+        if (inBlock > 0) m_store.Append(*copy, block.data(), inBlock);
+        copy.reset();
+        m_store.Sync(work);
+        m_store.Rename(work, assetPath);
     }
     m_store.RebuildIndex(assetPath);
-    if (!current || !m_store.Exists(groupPath)) return;
+    if (!m_store.Exists(groupPath)) return;
 
     auto groups = OpenOrRefuse(m_store, groupPath, true);
     const int key = groups->FieldIndex("GRUPPEN_NR");

@@ -36,19 +36,6 @@ QString CdxOf(const QString& path) {
     return FromFsPath(xbase::SiblingWithExtension(ToFsPath(path), ".CDX"));
 }
 
-bool HasCurrentAssetLayout(const xbase::DbfTable& table) {
-    const auto& expected = LayoutFields(kAssetTableCreate);
-    const auto& actual = table.Fields();
-    if (actual.size() != expected.size()) return false;
-    for (size_t i = 0; i < actual.size(); ++i) {
-        if (!xbase::EqualsNoCase(actual[i].name, expected[i].name) ||
-            actual[i].type != expected[i].type || actual[i].length != expected[i].length ||
-            actual[i].decimals != expected[i].decimals)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 YearTransfer::YearTransfer(TransferRequest request, YearStore& store)

@@ -209,14 +209,27 @@ TEST_F(ReorganisationTest, UpgradeThatLostRecordsIsReported) {
             return tavo::UpgradeResult::NotReplaced;
         }
     } store;
-    MakeYear(2020, {Asset("7", "L", 1, 1, 0, 1, 0)});
+    MakeYear(2020, {});
+    const QString path = client.AssetTablePath(2020);
+    QFile::remove(path);
+    QFile::remove(QString(path).replace(".DBF", ".CDX"));
+    xbase::DbfTable::Create(tavo::ToFsPath(path), {xbase::FieldDef::Char("INVENT_NR", 5)});
+    {
+        auto t = xbase::DbfTable::Open(tavo::ToFsPath(path), {xbase::OpenMode::Exclusive});
+        xbase::Record r = t->NewRecord();
+        r.Set("INVENT_NR", xbase::Value("7"));
+        t->Append(r);
+    }
     tavo::Reorganisation r = Make(store);
     ASSERT_TRUE(r.ReorganiseClient(client, false, 2020, 2026));
     ASSERT_EQ(prompt.warnings.size(), 1);
     EXPECT_TRUE(prompt.warnings[0].contains(QStringLiteral("F900Y20U.DBF")));
     EXPECT_TRUE(prompt.warnings[0].contains(QStringLiteral("nicht auf den aktuellen Aufbau")));
-    EXPECT_EQ(Assets(2020).at(0).INVENT_NR, "7");  // not worked on
-    EXPECT_EQ(TagsOf(client.AssetTablePath(2020)), std::vector<std::string>{"INVENT_NR"});
+    auto t = xbase::DbfTable::Open(tavo::ToFsPath(path), {xbase::OpenMode::ReadOnly, true});
+    EXPECT_EQ(t->FieldCount(), 1);
+    ASSERT_EQ(t->RecordCount(), 1u);
+    EXPECT_EQ(t->Read(1).Get("INVENT_NR").Text(), "7");  // not worked on
+    EXPECT_EQ(t->TagNames(), std::vector<std::string>{"INVENT_NR"});
 }
 
 TEST_F(ReorganisationTest, TemporaryFiles) {
