@@ -112,7 +112,7 @@ class YearsEnv : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
-        client.dataRoot = m_tmp.path() + QStringLiteral("/data/");
+        client.dataRoot = m_tmp.path() + QStringLiteral("/AFA/");
         client.clientNumber = QStringLiteral("900");
         QDir().mkpath(client.dataRoot + QStringLiteral("900"));
         tempDir = m_tmp.path() + QStringLiteral("/temp/");
