@@ -20,6 +20,7 @@
 #include "shell/ui/TFmSplash.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/UserError.h"
+#include "years/ui/YearHooks.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
 
         tavo::TFmMainAFA window(dm, prompt);
         tavo::ConnectReportHooks(window.Hooks());
+        tavo::ConnectYearHooks(window.Hooks());
         prompt.SetParent(&window);
         prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
         QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
