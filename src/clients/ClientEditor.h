@@ -45,6 +45,8 @@ public:
     void Open();
 
     bool IsNew() const { return m_setup.newClient; }
+    // The client master the editor works on.
+    const QString& MasterPath() const { return m_masterPath; }
     // The record in the editor; the window writes what the user typed into it before a save.
     ClientFields& Fields() { return m_fields; }
     const ClientFields& Fields() const { return m_fields; }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "clients/ui/ClientHooks.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainCommands.h"
 #include "shell/ProgramFiles.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         };
 
         tavo::TFmMainAFA window(dm, prompt);
+        tavo::ConnectClientHooks(window.Hooks());
         prompt.SetParent(&window);
         prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
         QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
