@@ -165,6 +165,25 @@ TEST_F(ClientWindowsTest, TheNumberIsCheckedWhenTheFieldIsLeft) {
         EXPECT_EQ(prompt.errors, c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList())
             << c.typed;
     }
+    // The Down key shows the numbers given so far and leaves the field as it is.
+    AddClient(QStringLiteral("003"), QStringLiteral("Dritter"));
+    fnr->setFocus();
+    fnr->setText(QStringLiteral("00"));
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        auto* list = qobject_cast<TFmWahl*>(QApplication::activePopupWidget());
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->RecordCount(); ++row)
+            listed << list->Grid()->model()->index(row, 0).data().toString();
+        QTest::keyClick(list->Grid(), Qt::Key_Return);
+    });
+    Key(Qt::Key_Down);
+    EXPECT_EQ(listed, (QStringList{"001", "003"}));
+    EXPECT_EQ(fnr->text(), QStringLiteral("00"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == fnr; }, 1000));
+    fnr->selectAll();
+    prompt.errors.clear();
+
     // A free number lets the focus go on.
     Type(QStringLiteral("005"));
     Key(Qt::Key_Tab);
@@ -181,7 +200,7 @@ TEST_F(ClientWindowsTest, TheNumberIsCheckedWhenTheFieldIsLeft) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(prompt.errors.last(),
               QStringLiteral("Die Mandantennummer '001' wurde bereits vergeben"));
-    EXPECT_EQ(CountRecords(master), 1);
+    EXPECT_EQ(CountRecords(master), 2);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("001")));
 }
 

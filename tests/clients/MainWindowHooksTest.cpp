@@ -163,4 +163,43 @@ TEST_F(MainWindowHooksTest, ANewClientFromTheMainWindow) {
     EXPECT_EQ(dm->CurrentClient().FIRMA, QStringLiteral("Neu OG"));
 }
 
+TEST_F(MainWindowHooksTest, DeletingAnotherClientAsksTwiceWithNoAsTheDefault) {
+    TFmMainAFA& w = Start();
+    QStringList questions;
+    const auto answerYes = [&questions](QMessageBox& box) {
+        questions << box.text();
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Mandant löschen"));
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        box.button(QMessageBox::Yes)->click();
+    };
+    // The only other client is chosen without the choice window; then the two questions.
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        answerYes(box);
+        WhenShown<QMessageBox>(answerYes);
+    });
+    w.Action(MainCommand::ManDel)->trigger();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("002  Geheim GmbH")));
+    EXPECT_TRUE(questions[1].startsWith(QStringLiteral("Letzte Frage:")));
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("002")));
+    EXPECT_EQ(Column(QStringLiteral("fnr")), QStringList{QStringLiteral("001")});
+    EXPECT_EQ(w.FrMAND()->CbMand()->count(), 1);
+    EXPECT_EQ(w.CurrentClientNumber(), QStringLiteral("001"));
+}
+
+TEST_F(MainWindowHooksTest, EditingTheCurrentClientFromTheMainWindow) {
+    TFmMainAFA& w = Start();
+    WhenShown<TFmManSt>([](TFmManSt& editor) {
+        auto* name = editor.findChild<QLineEdit*>(QStringLiteral("EdFIRMA"));
+        name->setText(QStringLiteral("Offen & Partner KG"));
+        editor.findChild<QPushButton*>(QStringLiteral("BnOk"))->click();
+    });
+    w.Action(MainCommand::ManEdit)->trigger();
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
+    EXPECT_EQ(w.FrMAND()->FullMand(), QStringLiteral(" [001] Offen & Partner KG"));
+    EXPECT_EQ(dm->CurrentClient().FIRMA, QStringLiteral("Offen & Partner KG"));
+    EXPECT_TRUE(dm->MasterOpen());
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/ui/TFmMainAFA.h"
 #include "shell/ui/TFrMANDAds.h"
 #include "shell/ui/TFrYEAR.h"
+#include "store/UserError.h"
 
 namespace tavo {
 
@@ -104,8 +105,16 @@ void ConnectClientHooks(MainWindowHooks& hooks, ClientHookOptions options) {
     };
     hooks.checkPassword = [options](TFmMainAFA& main, const QString& number) {
         ClientMessagePrompt prompt(&main);
-        return AskOrEditPassword(main.DataModule().DataRootPath(), number, HeaderOf(main),
-                                 PasswordMode::Check, prompt, &main, options.passwordIterations);
+        try {
+            return AskOrEditPassword(main.DataModule().DataRootPath(), number, HeaderOf(main),
+                                     PasswordMode::Check, prompt, &main,
+                                     options.passwordIterations);
+        } catch (const UserError& e) {
+            prompt.ShowError(e.Message());
+        } catch (const std::exception& e) {
+            prompt.ShowError(QString::fromStdString(e.what()));
+        }
+        return false;  // a password that cannot be checked keeps the client locked
     };
     hooks.editPassword = [options](TFmMainAFA& main) {
         ClientMessagePrompt prompt(&main);

@@ -137,7 +137,11 @@ std::optional<QString> TFmWahl::Choose(QWidget* control, const QString& tablePat
     }
     if (list.RecordCount() == 1) return list.m_keys.front();
     list.PlaceAt(control);
-    if (list.exec() != QDialog::Accepted) return std::nullopt;
+    const bool chosen = list.exec() == QDialog::Accepted;
+    // The edit has the focus again, as after any drop-down.
+    control->window()->activateWindow();
+    control->setFocus(Qt::PopupFocusReason);
+    if (!chosen) return std::nullopt;
     return list.CurrentKey();
 }
 
