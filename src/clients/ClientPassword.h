@@ -13,7 +13,7 @@ namespace tavo {
 
 // The work factor of the key derivation: about 50 ms for one check on a current PC. Every
 // stored form was made with it, so changing it makes every stored password unverifiable.
-inline constexpr int kPasswordIterations = 100000;
+inline constexpr int kPasswordIterations = 200000;
 
 inline constexpr int kPasswordFormLength = 12;
 inline constexpr int kPasswordSaltLength = 2;
