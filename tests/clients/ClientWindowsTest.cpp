@@ -118,6 +118,7 @@ TEST_F(ClientWindowsTest, ANewClientWithTheKeyboardAlone) {
     ASSERT_EQ(Focus(), Child<QComboBox>(&window, "cbxBilMon"));
     for (int i = 0; i < 6; ++i) Key(Qt::Key_Up);  // Dezember -> Juni
     EXPECT_EQ(Child<QComboBox>(&window, "cbxBilMon")->currentText(), QStringLiteral("Juni"));
+    Screenshot(&window, "TFmManSt-neu.png");
     Key(Qt::Key_F12);
 
     EXPECT_EQ(window.result(), QDialog::Accepted);
