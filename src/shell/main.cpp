@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "reports/ui/ReportHooks.h"
+#include "clients/ui/ClientHooks.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainCommands.h"
 #include "shell/ProgramFiles.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         tavo::TFmMainAFA window(dm, prompt);
         tavo::ConnectReportHooks(window.Hooks());
         tavo::ConnectYearHooks(window.Hooks());
+        tavo::ConnectClientHooks(window.Hooks());
         prompt.SetParent(&window);
         prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
         QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
