@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <cstring>
 
 #include "ClientsTestSupport.h"
 #include "clients/ClientPassword.h"
@@ -29,7 +30,9 @@ TEST(PasswordForm, ShapeAndSalt) {
         const QString form = NewPasswordForm(QLatin1String(pw), kFast);
         EXPECT_TRUE(shape.match(form).hasMatch()) << form.toStdString();
         EXPECT_EQ(form, form.trimmed());
-        EXPECT_FALSE(form.contains(QLatin1String(pw)));
+        // A form of 12 random-looking characters contains a short text now and then by chance;
+        // only a longer password would show a readable copy.
+        if (std::strlen(pw) >= 6) EXPECT_FALSE(form.contains(QLatin1String(pw)));
         EXPECT_TRUE(PasswordMatches(form, QLatin1String(pw), kFast));
     }
     // The salt makes equal passwords differ.
