@@ -22,15 +22,21 @@
 
 namespace {
 
-// Module initialisation, before the single-instance check: an error here (for example a client
-// master that another program holds) is shown and the program goes on without a data root.
+// Module initialisation, before the single-instance check: the locations, the help and the
+// data root as configured. Nothing is written yet, so a second start changes no file.
 void InitializeModules(tavo::TDmAFA& dm, tavo::MainPrompt& prompt) {
     tavo::InitLocations(QCoreApplication::applicationDirPath());
     tavo::LocateProgramFolders(QStringLiteral(TAVO_INSTALLED_HELP_DIR),
                                QStringLiteral(TAVO_INSTALLED_DLL_DIR));
     tavo::TY().InstallHelp(prompt);
+    dm.Resolve();
+}
+
+// The only running program opens its data root: the client master is created, checked and
+// packed when nobody else has it open. An error here is shown and the program goes on.
+void OpenDataRoot(tavo::TDmAFA& dm, tavo::MainPrompt& prompt) {
     try {
-        dm.Initialize();
+        dm.OpenResolvedDataRoot();
     } catch (const tavo::UserError& e) {
         prompt.ShowError(e.Message());
     } catch (const std::exception& e) {
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
         ReportRunningInstance(instance);
         return 1;
     }
+    OpenDataRoot(dm, prompt);
 
     int result = 0;
     {
