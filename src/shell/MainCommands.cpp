@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "shell/MainCommandList.h"
 #include "store/Locations.h"
 #include "store/SqlTemplate.h"
 #include "store/TableUtil.h"
@@ -30,17 +31,6 @@ namespace {
 
 constexpr MainCommand kReportItems[] = {C::Asw0, C::Asw1, C::Asw2, C::Asw3, C::Asw4, C::Asw5,
                                         C::Asw6, C::Asw7, C::Asw8, C::Asw9, C::Asw10};
-
-// The commands that need a client that may be worked on.
-constexpr MainCommand kUnlockedCommands[] = {
-    C::Neuz,  C::Altu,      C::ManEdit, C::ManSort,    C::ManMove,   C::ManInfo,   C::MenuAsw,
-    C::Grupp, C::ManUpdate, C::Passw,   C::MasterSafe, C::MenuJahrV, C::MenuHilfsp};
-
-// The commands that need a selected client.
-constexpr MainCommand kClientCommands[] = {C::GenReorg, C::Neuz,      C::Neuz2020,  C::Altu,
-                                           C::ManEdit,  C::ManDel,    C::ManSort,   C::ManInfo,
-                                           C::MenuAsw,  C::Grupp,     C::Passw,     C::MasterSafe,
-                                           C::ManMove,  C::MenuJahrV, C::MenuHilfsp};
 
 }  // namespace
 
@@ -107,7 +97,9 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         // A selected client implies a data root: the master-data menu is usable again after a
         // run without one.
         st.SetEnabled(C::MenuStamm, true);
-        for (const MainCommand c : kUnlockedCommands) st.SetEnabled(c, u);
+        for (const MainCommandEntry& e : MainCommandList()) {
+            if (e.rule & kNeedsUnlocked) st.SetEnabled(e.command, u);
+        }
         st.SetEnabled(C::Neuz2020, u && s.year > 2019);
         st.SetEnabled(C::ManDel, u && s.clientEntries > 1);
         st.SetEnabled(C::Asw1, s.hasAcquisitions);
@@ -118,7 +110,9 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.hideClientList = true;
         st.yearFrameEnabled = false;
         st.panel0.clear();
-        for (const MainCommand c : kClientCommands) st.SetEnabled(c, false);
+        for (const MainCommandEntry& e : MainCommandList()) {
+            if (e.rule & kNeedsClient) st.SetEnabled(e.command, false);
+        }
         st.SetEnabled(C::MenuStamm, s.hasDataRoot);
         st.SetEnabled(C::ManUpdate, s.hasDataRoot);
     }
@@ -212,6 +206,14 @@ QString MasterFileChoiceError(const QString& path) {
     if (!info.exists() || info.isDir())
         error = QStringLiteral("Datei '%1' nicht vorhanden").arg(QDir::toNativeSeparators(path));
     return error;
+}
+
+QString NoWriteAccessMessage(const QString& reason, const QString& caption) {
+    QString command = caption;
+    command.remove(QLatin1Char('&'));
+    while (command.endsWith(QLatin1Char('.')) || command.endsWith(QLatin1Char(' ')))
+        command.chop(1);
+    return reason + QStringLiteral("\r\n\r\n\"%1\" ist deshalb nicht möglich.").arg(command);
 }
 
 QString ProcessedRecordsText(qint64 n) {

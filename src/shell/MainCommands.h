@@ -151,6 +151,7 @@ inline constexpr const char* kReleaseYearText = "2026";
 inline constexpr const char* kAboutDateText = "19. April 2024";
 inline constexpr const char* kNoPath = "Kein Pfad vorhanden";
 inline constexpr const char* kNoClientChosen = "Kein Mandant gewählt";
+inline constexpr const char* kNoClientCreated = "Kein Mandant angelegt";
 inline constexpr const char* kDateTimeOff = "Datum / Zeit     ";
 inline constexpr const char* kClockOnHint = " mit Doppelclick Datum / Zeit ausschalten ";
 inline constexpr const char* kClockOffHint = " mit Doppelclick Datum / Zeit einschalten ";
@@ -199,6 +200,10 @@ extern const char* const kTransferDone;
 // "EAFSTAXY.DBF", its directory contains "AFA", it exists; letters in any case), empty when
 // the file may be taken.
 QString MasterFileChoiceError(const QString& path);
+
+// The refusal of a command that would write where it may not: the reason, then
+// "\"Jahresübertrag nach 2027\" ist deshalb nicht möglich." (the caption without "&" and dots).
+QString NoWriteAccessMessage(const QString& reason, const QString& caption);
 
 // "Es wurden 3 Datensätze bearbeitet"
 QString ProcessedRecordsText(qint64 n);

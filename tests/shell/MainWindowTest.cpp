@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "MainTestSupport.h"
 #include "ShellTestSupport.h"
 #include "shell/GlobalSettings.h"
+#include "shell/MainCommandList.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Registry.h"
 #include "shell/SettingsFiles.h"
@@ -62,11 +64,15 @@ protected:
         window = std::make_unique<TFmMainAFA>(*dm, prompt);
         if (connect) connect(*window);
         window->show();
-        // The first activation runs once the events are processed; a data root without clients
-        // leaves it pending.
-        (void)QTest::qWaitFor(
-            [this] { return !window->FirstActivationPending() || !prompt.errors.isEmpty(); }, 300);
+        // The first activation runs once the events are processed, whatever its outcome.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window->FirstActivationRan(); }, 10000));
         return *window;
+    }
+    // Lets every call the window has queued so far run (they run in the order queued).
+    static void RunQueuedCalls() {
+        bool done = false;
+        QTimer::singleShot(0, [&done] { done = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
     }
 
     QAction* A(C command) const { return window->Action(command); }
@@ -193,6 +199,34 @@ TEST_F(MainWindowTest, CommandsCarryTheirKeysHintsAndHelpTopics) {
         popupItems << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(popupItems, QStringList({"AcManEdit", "AcManNew", "-", "AcManDel", "-", "AcManSort",
                                        "-", "AcManMove", "AcManInfo"}));
+}
+
+TEST_F(MainWindowTest, EveryCommandOfTheListIsAnActionOfTheWindowAndEveryActionIsListed) {
+    TFmMainAFA& w = Start();
+    QSet<QString> listed;
+    for (const MainCommandEntry& e : MainCommandList()) {
+        const QString name = QLatin1String(e.objectName);
+        listed << name;
+        if (e.run) {
+            ASSERT_NE(w.Action(e.command), nullptr) << e.objectName;
+            EXPECT_EQ(w.Action(e.command)->objectName(), name);
+            EXPECT_EQ(w.Action(e.command), w.findChild<QAction*>(name));
+        } else {
+            ASSERT_NE(w.Menu(e.command), nullptr) << e.objectName;
+            EXPECT_EQ(w.Menu(e.command)->objectName(), name);
+        }
+    }
+    for (const QAction* action : w.findChildren<QAction*>()) {
+        if (action->objectName().startsWith(QLatin1String("Ac"))) {
+            EXPECT_TRUE(listed.contains(action->objectName()))
+                << action->objectName().toStdString();
+        }
+    }
+    // A command runs its row: the hook of the row's handler is called.
+    int percents = 0;
+    w.Hooks().valuationPercents = [&percents](TFmMainAFA&) { ++percents; };
+    w.Controller().Run(C::AfaCo);
+    EXPECT_EQ(percents, 1);
 }
 
 TEST_F(MainWindowTest, PageUpAndPageDownWalkTheYearsAndStopAtBothEnds) {
@@ -402,8 +436,7 @@ TEST_F(MainWindowTest, WithoutDataRootTheErrorComesOnce) {
     TFmMainAFA& w = Start();
     EXPECT_EQ(prompt.errors, QStringList{QStringLiteral("Kein Pfad vorhanden")});
     EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Kein Pfad vorhanden"));
-    QTest::qWait(20);  // the tool bar lays its widgets out
-    EXPECT_FALSE(w.FrMAND()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.FrMAND()->isVisible(); }, 10000));
     for (const C c : {C::ManNew, C::GenReorg, C::Neuz, C::MenuStamm, C::MenuAsw, C::MenuJahrV})
         EXPECT_FALSE(On(c)) << static_cast<int>(c);
     EXPECT_TRUE(On(C::PathDat));
@@ -411,7 +444,8 @@ TEST_F(MainWindowTest, WithoutDataRootTheErrorComesOnce) {
     // Showing the window again does not repeat the error.
     w.hide();
     w.show();
-    QTest::qWait(50);
+    w.activateWindow();
+    RunQueuedCalls();
     EXPECT_EQ(prompt.errors.size(), 1);
 }
 
@@ -421,7 +455,8 @@ TEST_F(MainWindowTest, DataRootWithoutClients) {
     EXPECT_TRUE(w.FirstActivationPending());  // until a client is handled
     EXPECT_EQ(w.FrMAND()->PnMand()->text(), QStringLiteral("Kein Mandant angelegt"));
     EXPECT_FALSE(w.FrMAND()->CbMand()->isVisible());
-    EXPECT_FALSE(w.FrYEAR0()->isVisible());
+    // The tool bar hides the year selector when it lays itself out.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.FrYEAR0()->isVisible(); }, 10000));
     EXPECT_TRUE(On(C::ManNew));
     EXPECT_TRUE(On(C::MenuStamm));
     EXPECT_TRUE(On(C::ManUpdate));
@@ -436,7 +471,7 @@ TEST_F(MainWindowTest, DataRootWithoutClients) {
     EXPECT_EQ(w.CurrentClientNumber(), QStringLiteral("007"));
     EXPECT_FALSE(w.FirstActivationPending());
     EXPECT_TRUE(w.FrMAND()->CbMand()->isVisible());
-    EXPECT_TRUE(w.FrYEAR0()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.FrYEAR0()->isVisible(); }, 10000));
     EXPECT_EQ(Year(), QDate::currentDate().year());
     EXPECT_TRUE(On(C::GenReorg));
     EXPECT_EQ(RegRead(ProgramRegKey(), QStringLiteral("use_Fnr"), QString()).toString(),
@@ -553,7 +588,7 @@ TEST_F(MainWindowTest, HelpOpensTheTopicsPage) {
     // F1 on a highlighted menu item opens that item's topic.
     QMenu* menu = w.Menu(C::MenuJahrV);
     menu->popup(w.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
     menu->setActiveAction(A(C::NewY));
     QTest::keyClick(menu, Qt::Key_F1);
     ASSERT_EQ(opened.size(), 2);

@@ -71,6 +71,15 @@ void TFrMANDAds::Reload() {
     if (any) emit changed();
 }
 
+void TFrMANDAds::ShowEmpty(const QString& caption) {
+    m_reloading = true;
+    m_cbMand->clear();
+    m_cbMand->setVisible(false);
+    m_cbMand->setEnabled(false);
+    m_pnMand->setText(caption);
+    m_reloading = false;
+}
+
 void TFrMANDAds::OnIndexChanged(int) {
     if (!m_reloading) emit changed();
 }

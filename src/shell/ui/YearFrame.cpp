@@ -38,6 +38,11 @@ void YearFrame::Fill() {
     ShowList();
 }
 
+void YearFrame::Clear() {
+    m_list.Clear();
+    ShowList();
+}
+
 void YearFrame::ShowList() {
     m_filling = true;
     m_cbYears->clear();

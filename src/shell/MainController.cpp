@@ -1,0 +1,260 @@
+#include "shell/MainController.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "shell/GlobalSettings.h"
+#include "shell/MainCommandList.h"
+#include "shell/Registry.h"
+#include "shell/SettingsFiles.h"
+#include "shell/ShellLocations.h"
+#include "shell/TDmAFA.h"
+#include "shell/YearList.h"
+#include "store/FileUtil.h"
+#include "store/Locations.h"
+#include "store/UserError.h"
+
+namespace tavo {
+
+using C = MainCommand;
+
+MainController::MainController(TDmAFA& dataModule, MainPrompt& prompt, MainView& view)
+    : m_dm(dataModule), m_prompt(prompt), m_view(view) {
+    // The client master's layout question runs the update command.
+    m_dm.updateMaster = [this] { UpdateMasterLayout(false); };
+}
+
+MainController::~MainController() {
+    m_dm.updateMaster = nullptr;
+}
+
+void MainController::Run(MainCommand command) {
+    const MainCommandEntry& entry = MainCommandEntryOf(command);
+    if (!entry.run) return;
+    Guarded([this, &entry, command] {
+        if ((entry.rule & kWrites) && !m_dm.DataRootPath().isEmpty() && !m_dm.DataRootWritable())
+            throw UserError(
+                NoWriteAccessMessage(m_dm.NoWriteAccessText(), m_view.Caption(command)));
+        (this->*entry.run)(command);
+    });
+}
+
+void MainController::Guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const UserError& e) {
+        m_prompt.ShowError(e.Message());
+    } catch (const std::exception& e) {
+        m_prompt.ShowError(QString::fromStdString(e.what()));
+    }
+}
+
+// ---- State -----------------------------------------------------------------------------------
+
+QString MainController::CurrentClientNumber() const {
+    const QString number = m_view.Clients().FNr().left(3);
+    if (number.isEmpty()) throw UserError(QString::fromUtf8(kNoClientChosen));
+    return number;
+}
+
+MainSelection MainController::Selection() const {
+    const ClientSelector& clients = m_view.Clients();
+    MainSelection s;
+    s.hasDataRoot = !m_dm.DataRootPath().isEmpty();
+    const QString root = clients.PathDat().isEmpty() ? m_dm.DataRootPath() : clients.PathDat();
+    s.dataRoot = QDir::toNativeSeparators(root);
+    s.clientEntries = clients.Count();
+    s.clientSelected = clients.CurrentIndex() >= 0 && !clients.FNr().isEmpty();
+    s.unlocked = m_unlocked;
+    const YearList& years = m_view.Years().List();
+    s.yearEntries = years.Count();
+    s.yearIndex = years.SelectedIndex();
+    s.year = years.Year();
+    s.minYear = years.MinYear();
+    s.maxYear = years.MaxYear();
+    s.hasAssets = m_year.hasAssets;
+    s.hasAcquisitions = m_year.hasAcquisitions;
+    s.hasGroups = m_year.hasGroups;
+    s.acquiredInYear = m_year.acquiredInYear;
+    return s;
+}
+
+void MainController::UpdateCommandStates() {
+    ApplyCommandRules(Selection(), m_state);
+    ShowState();
+}
+
+void MainController::ShowState() {
+    m_view.ShowState(m_state);
+}
+
+// ---- Start and the selection -----------------------------------------------------------------
+
+bool MainController::WantsFirstActivation() const {
+    if (!m_firstActivation || m_inFirstActivation) return false;
+    // Without a data root the search and its error come once, not on every activation.
+    return !(m_noPathReported && m_dm.DataRootPath().isEmpty());
+}
+
+void MainController::FirstActivation() {
+    if (m_inFirstActivation) return;
+    m_inFirstActivation = true;
+    struct Reset {
+        MainController& c;
+        ~Reset() {
+            c.m_inFirstActivation = false;
+            c.m_firstActivationRan = true;
+        }
+    } reset{*this};
+
+    ClientSelector& clients = m_view.Clients();
+    if (!m_dm.DataRootPath().isEmpty()) {
+        clients.SetPathDat(m_dm.DataRootPath());
+    } else {
+        m_view.ShowClientSelector(false);
+        m_state.yearFrameEnabled = false;
+        m_state.SetEnabled(C::ManNew, false);
+        ShowState();
+        SearchY(C::SearchY);
+    }
+    const QString root = m_dm.DataRootPath();
+    const bool hasRoot = !root.isEmpty();
+    m_state.SetEnabled(C::ManNew, hasRoot);
+    m_view.ShowClientSelector(hasRoot);
+    m_view.ShowYearSelector(hasRoot);
+    if (!hasRoot) {
+        UpdateCommandStates();
+        m_noPathReported = true;
+        throw UserError(QString::fromUtf8(kNoPath));
+    }
+
+    if (QFileInfo(m_dm.MasterFilePath()).isFile()) {
+        RemoveEmptySubdirectories(root);
+        m_state.panel1 = QDir::toNativeSeparators(root);
+    }
+    // The window settings are read with any data root, so that the end of a run without
+    // clients writes them back unchanged.
+    LoadWindowSettings();
+    if (m_dm.ClientCount() < 1) {
+        clients.ShowEmpty(QString::fromUtf8(kNoClientCreated));
+        m_view.Years().Clear();
+        m_view.ShowYearSelector(false);
+        UpdateCommandStates();
+        return;
+    }
+    TY().ReadValuationPercents(root);
+    FillClientList();
+}
+
+void MainController::LoadWindowSettings() {
+    const bool byName = ParamIniRead(QStringLiteral("Sort_FNr"), true).toBool();
+    m_view.SetChecked(C::ManSort, byName);
+    const bool hints = ParamIniRead(QStringLiteral("Tool_Tip"), true).toBool();
+    m_view.SetChecked(C::Hints, hints);
+    m_view.SetHintsShown(hints);
+    m_view.SetClockRunning(ParamIniRead(QStringLiteral("Time_Disp"), false).toBool());
+    TY().SetSortField(byName ? QStringLiteral("FIRMA") : QStringLiteral("FNR"));
+}
+
+void MainController::WriteEndSettings() {
+    const bool clock = m_view.ClockRunning();
+    m_view.SetClockRunning(false);
+    if (m_dm.DataRootPath().isEmpty()) return;
+    ParamIniWrite(QStringLiteral("Sort_FNr"), m_view.Checked(C::ManSort));
+    ParamIniWrite(QStringLiteral("Tool_Tip"), m_view.Checked(C::Hints));
+    ParamIniWrite(QStringLiteral("Time_Disp"), clock);
+    RegWrite(ProgramRegKey(), QStringLiteral("Tavo_Version"), ProductVersionText());
+    RegWrite(ProgramRegKey(), QStringLiteral("Tavo_Datum"), QString::fromUtf8(kReleaseDateText));
+}
+
+void MainController::FillClientList() {
+    ClientSelector& clients = m_view.Clients();
+    clients.SetKindLetter(QLatin1Char('F'));
+    clients.SetOrdY(m_view.Checked(C::ManSort) ? QStringLiteral("FIRMA") : QStringLiteral("FNR"));
+    clients.SetDefFNr(
+        RegRead(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("0")).toString());
+    clients.SetPathDat(m_dm.DataRootPath());
+    m_view.ShowClientSelector(!m_dm.DataRootPath().isEmpty());
+    clients.Reload();
+    if (clients.Count() > 0) YearChange();
+}
+
+void MainController::ClientChange() {
+    ClientSelector& clients = m_view.Clients();
+    if (clients.Count() == 0) return;
+    const QString number = CurrentClientNumber();
+    if (number == m_lastClientNumber && !m_firstActivation) return;
+    m_dm.SelectClient(number);
+    RefreshClientYear(0);
+    // The report and utility menus follow the selection; a client that is not unlocked keeps
+    // them closed.
+    const bool selected = clients.CurrentIndex() >= 0;
+    for (const MainCommand menu : {C::MenuHilfsp, C::MenuAsw})
+        m_state.SetEnabled(menu, selected && m_unlocked);
+    ShowState();
+    if (m_firstActivation) {
+        if (m_view.StoredMaximized()) m_view.ShowMaximized();
+        m_firstActivation = false;
+    }
+    m_lastClientNumber = number;
+}
+
+void MainController::RefreshClientYear(int defaultYear) {
+    const ClientRecord& client = m_dm.CurrentClient();
+    YearSelector& years = m_view.Years();
+    years.SetClientDirectory(m_view.Clients().ClientDirectory());
+    years.SetFNr(m_view.Clients().FNr());
+    years.SetBilMon(client.ClosingMonth);
+    years.SetChangeYear(client.CHANGE_Y);
+    if (defaultYear != 0) years.SetDefYear(defaultYear);
+    years.Fill();
+    if (years.List().Count() > 0) m_view.ShowYearSelector(true);
+    YearChange();
+    m_dm.UpdateCurrentClient(LastYearSetList(years.List().MaxYear()));
+
+    const ClientRecord& current = m_dm.CurrentClient();
+    if (current.PASSW.trimmed().isEmpty() || m_generalReorg) {
+        m_unlocked = true;
+    } else {
+        // Without the password query nobody can give the password: the client stays locked.
+        m_unlocked = m_hooks.checkPassword &&
+                     m_hooks.checkPassword(m_view.HookWindow(), CurrentClientNumber());
+    }
+    // The commands follow the client's lock at once.
+    UpdateCommandStates();
+    m_lastClientIndex = m_view.Clients().CurrentIndex();
+}
+
+void MainController::YearChange() {
+    const YearList& years = m_view.Years().List();
+    if (years.ClientDirectory().isEmpty()) return;
+    ReadYearContents();
+    UpdateCommandStates();
+}
+
+void MainController::ReadYearContents() {
+    const YearList& years = m_view.Years().List();
+    m_year = YearContents();
+    if (years.Count() == 0) return;
+    m_year = tavo::ReadYearContents(years.AssetTablePath(), years.GroupTablePath(), years.Year());
+}
+
+void MainController::StepYear(bool newer) {
+    const YearList& years = m_view.Years().List();
+    const int index = years.SelectedIndex();
+    if (newer && index > 0) m_view.Years().SelectIndex(index - 1);
+    if (!newer && index >= 0 && index + 1 < years.Count()) m_view.Years().SelectIndex(index + 1);
+    UpdateCommandStates();
+}
+
+void MainController::ReloadClients(const QString& number) {
+    m_view.Clients().SetDefFNr(number);
+    m_view.Clients().Reload();
+    ReopenMaster();
+}
+
+void MainController::ReopenMaster() {
+    if (!m_dm.MasterOpen() && !m_dm.DataRootPath().isEmpty()) m_dm.OpenMaster();
+}
+
+}  // namespace tavo
