@@ -18,19 +18,18 @@ namespace {
 
 constexpr char kEndMark = 0x1A;
 
-// The engine's text without the path it starts with.
-QString ReasonOf(const xbase::XbaseError& e) {
-    QString text = QString::fromStdString(e.what());
-    const QString prefix = QString::fromStdString(e.Path()) + QStringLiteral(": ");
-    if (!e.Path().empty() && text.startsWith(prefix)) text.remove(0, prefix.size());
-    return text;
-}
-
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
 }  // namespace
+
+QString EngineReason(const xbase::XbaseError& e) {
+    QString text = QString::fromStdString(e.what());
+    const QString prefix = QString::fromStdString(e.Path()) + QStringLiteral(": ");
+    if (!e.Path().empty() && text.startsWith(prefix)) text.remove(0, prefix.size());
+    return text;
+}
 
 ClientMasterState InspectClientMaster(const QString& path) {
     ClientMasterState s;
@@ -59,7 +58,7 @@ ClientMasterState InspectClientMaster(const QString& path) {
         s.kind = s.complete < s.declared ? ClientMasterState::Kind::CutShort
                                          : ClientMasterState::Kind::Sound;
     } catch (const xbase::XbaseError& e) {
-        s.reason = ReasonOf(e);
+        s.reason = EngineReason(e);
     } catch (const std::exception& e) {
         s.reason = QString::fromStdString(e.what());
     }

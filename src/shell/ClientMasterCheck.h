@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace xbase {
+class XbaseError;
+}
+
 namespace tavo {
 
 // What lies at the place of the client master, found by reading only: nothing is written.
@@ -23,6 +27,9 @@ struct ClientMasterState {
     // Clients can be listed and selected from it.
     bool Usable() const { return kind == Kind::Sound; }
 };
+
+// The engine's text of an error without the file path it begins with.
+QString EngineReason(const xbase::XbaseError& error);
 
 // Looks at the client master `path` (its name found without regard to case).
 ClientMasterState InspectClientMaster(const QString& path);

@@ -50,6 +50,7 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
     // The data root.
     if (s.hasDataRoot) {
         st.panel1 = s.dataRoot;
+        if (!s.writable) st.panel1 += QString::fromUtf8(kReadOnlyMark);
         st.SetEnabled(C::ManNew, true);
         st.SetEnabled(C::MenuMand, true);
     } else {
@@ -85,6 +86,13 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.SetCaption(C::Reorg, QStringLiteral("Reorganisation für %1...").arg(s.year));
         st.SetCaption(C::RestYear, QStringLiteral("Rücksichern Daten %1...").arg(s.year));
         st.SetCaption(C::NewY, QStringLiteral("Jahresübertrag nach %1...").arg(s.year + 1));
+    } else {
+        // No year: captions that name none.
+        st.SetCaption(C::SafeYear, QStringLiteral("&Sichern Daten des Jahres..."));
+        st.SetCaption(C::SafeAll, QStringLiteral("Sichern &aller Daten..."));
+        st.SetCaption(C::Reorg, QStringLiteral("&Reorganisation..."));
+        st.SetCaption(C::RestYear, QStringLiteral("Rücksichern Daten des Jahres..."));
+        st.SetCaption(C::NewY, QStringLiteral("&Jahresübertrag ins Folgejahr..."));
     }
 
     if (s.clientSelected && s.clientEntries > 0) {
@@ -115,6 +123,13 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         }
         st.SetEnabled(C::MenuStamm, s.hasDataRoot);
         st.SetEnabled(C::ManUpdate, s.hasDataRoot);
+    }
+
+    // A client master that cannot be used: nothing that would write into it.
+    if (s.hasDataRoot && !s.masterUsable) {
+        for (const MainCommandEntry& e : MainCommandList()) {
+            if (e.rule & kNeedsMaster) st.SetEnabled(e.command, false);
+        }
     }
 
     if (s.yearEntries > 0 && s.yearIndex == 0) st.newestYearAcquisitions = s.acquiredInYear > 0;
@@ -206,6 +221,14 @@ QString MasterFileChoiceError(const QString& path) {
     if (!info.exists() || info.isDir())
         error = QStringLiteral("Datei '%1' nicht vorhanden").arg(QDir::toNativeSeparators(path));
     return error;
+}
+
+QString DamagedYearTableMessage(const QString& file, const QString& reason) {
+    return QStringLiteral(
+               "Die Jahrestabelle\r\n%1\r\nkann nicht gelesen werden:\r\n%2\r\n\r\nDie "
+               "anderen Jahre bleiben verwendbar. Eine Reorganisation des Jahres oder das "
+               "Rücksichern seiner Daten kann die Tabelle wiederherstellen.")
+        .arg(QDir::toNativeSeparators(file), reason);
 }
 
 QString NoWriteAccessMessage(const QString& reason, const QString& caption) {

@@ -47,14 +47,14 @@ enum class MainCommand {
     // Menu "&Jahres-V"
     Reorg,     // "&Reorganisation..."
     ReorgAll,  // "R&eorganisation alle Jahre..."
-    NewY,      // "&Jahresübertrag"
+    NewY,      // "Jahresübertrag nach %d..."
     DelFirst,  // "&Ältestes Jahr löschen..."
     DelLast,   // "&Letztes Jahr löschen.. "
     DelBook,   // "Buchungen löschen..."
     // Menu "&Hilfsprogramme"
-    SafeYear,  // "&Sichern Daten 2022..."
+    SafeYear,  // "&Sichern Daten %d..."
     SafeAll,   // "Sichern &aller Daten..."
-    RestYear,  // "Rücksichern Daten 2022..."
+    RestYear,  // "Rücksichern Daten %d..."
     RestAll,   // "Rücksichern aller Daten..."
     AfaCo,     // "&Teilwerte-Prozente..."
     ResetPos,  // "Grundeinstellungen wiederherstellen"
@@ -85,6 +85,8 @@ MainCommand ReportCommand(int report);
 struct MainSelection {
     bool hasDataRoot = false;
     QString dataRoot;             // as status panel 1 shows it
+    bool masterUsable = true;     // the client master at the data root can be used
+    bool writable = true;         // the program may write into the data root
     bool clientSelected = false;  // an entry of the client list is selected
     int clientEntries = 0;
     bool unlocked = false;  // the client may be worked on (no password, or given)
@@ -152,6 +154,7 @@ inline constexpr const char* kAboutDateText = "19. April 2024";
 inline constexpr const char* kNoPath = "Kein Pfad vorhanden";
 inline constexpr const char* kNoClientChosen = "Kein Mandant gewählt";
 inline constexpr const char* kNoClientCreated = "Kein Mandant angelegt";
+inline constexpr const char* kReadOnlyMark = "  (schreibgeschützt)";
 inline constexpr const char* kDateTimeOff = "Datum / Zeit     ";
 inline constexpr const char* kClockOnHint = " mit Doppelclick Datum / Zeit ausschalten ";
 inline constexpr const char* kClockOffHint = " mit Doppelclick Datum / Zeit einschalten ";
@@ -200,6 +203,9 @@ extern const char* const kTransferDone;
 // "EAFSTAXY.DBF", its directory contains "AFA", it exists; letters in any case), empty when
 // the file may be taken.
 QString MasterFileChoiceError(const QString& path);
+
+// A year table that cannot be read: its file, why, and what still works.
+QString DamagedYearTableMessage(const QString& file, const QString& reason);
 
 // The refusal of a command that would write where it may not: the reason, then
 // "\"Jahresübertrag nach 2027\" ist deshalb nicht möglich." (the caption without "&" and dots).

@@ -13,6 +13,7 @@
 #include "store/FileUtil.h"
 #include "store/Locations.h"
 #include "store/UserError.h"
+#include "xbase/XbaseError.h"
 
 namespace tavo {
 
@@ -61,6 +62,8 @@ MainSelection MainController::Selection() const {
     const ClientSelector& clients = m_view.Clients();
     MainSelection s;
     s.hasDataRoot = !m_dm.DataRootPath().isEmpty();
+    s.masterUsable = m_dm.MasterUsable();
+    s.writable = m_dm.DataRootWritable();
     const QString root = clients.PathDat().isEmpty() ? m_dm.DataRootPath() : clients.PathDat();
     s.dataRoot = QDir::toNativeSeparators(root);
     s.clientEntries = clients.Count();
@@ -128,12 +131,18 @@ void MainController::FirstActivation() {
         throw UserError(QString::fromUtf8(kNoPath));
     }
 
-    if (QFileInfo(m_dm.MasterFilePath()).isFile()) {
-        RemoveEmptySubdirectories(root);
-        m_state.panel1 = QDir::toNativeSeparators(root);
+    if (!m_dm.MasterUsable()) {
+        // The data module has said what is wrong with the client master: an empty window.
+        clients.ShowEmpty(QString::fromUtf8(
+            m_dm.MasterState().kind == ClientMasterState::Kind::Missing ? kNoClientCreated
+                                                                        : kMasterUnusable));
+        m_view.Years().Clear();
+        m_view.ShowYearSelector(false);
+        UpdateCommandStates();
+        return;
     }
-    // The window settings are read with any data root, so that the end of a run without
-    // clients writes them back unchanged.
+    if (m_dm.DataRootWritable()) RemoveEmptySubdirectories(root);
+    // The window settings belong to a run with a client master: read once it is open.
     LoadWindowSettings();
     if (m_dm.ClientCount() < 1) {
         clients.ShowEmpty(QString::fromUtf8(kNoClientCreated));
@@ -154,12 +163,13 @@ void MainController::LoadWindowSettings() {
     m_view.SetHintsShown(hints);
     m_view.SetClockRunning(ParamIniRead(QStringLiteral("Time_Disp"), false).toBool());
     TY().SetSortField(byName ? QStringLiteral("FIRMA") : QStringLiteral("FNR"));
+    m_settingsLoaded = true;
 }
 
 void MainController::WriteEndSettings() {
     const bool clock = m_view.ClockRunning();
     m_view.SetClockRunning(false);
-    if (m_dm.DataRootPath().isEmpty()) return;
+    if (!m_settingsLoaded) return;
     ParamIniWrite(QStringLiteral("Sort_FNr"), m_view.Checked(C::ManSort));
     ParamIniWrite(QStringLiteral("Tool_Tip"), m_view.Checked(C::Hints));
     ParamIniWrite(QStringLiteral("Time_Disp"), clock);
@@ -207,10 +217,14 @@ void MainController::RefreshClientYear(int defaultYear) {
     years.SetBilMon(client.ClosingMonth);
     years.SetChangeYear(client.CHANGE_Y);
     if (defaultYear != 0) years.SetDefYear(defaultYear);
+    years.SetMayCreateTables(m_dm.DataRootWritable());
     years.Fill();
-    if (years.List().Count() > 0) m_view.ShowYearSelector(true);
+    m_view.ShowYearSelector(years.List().Count() > 0);
     YearChange();
-    m_dm.UpdateCurrentClient(LastYearSetList(years.List().MaxYear()));
+    // The client master remembers the newest year, where it may be written and has changed.
+    const QString lastYear = QString::number(years.List().MaxYear());
+    if (m_dm.DataRootWritable() && client.LAST_YEAR.trimmed() != lastYear)
+        m_dm.UpdateCurrentClient(LastYearSetList(years.List().MaxYear()));
 
     const ClientRecord& current = m_dm.CurrentClient();
     if (current.PASSW.trimmed().isEmpty() || m_generalReorg) {
@@ -236,7 +250,17 @@ void MainController::ReadYearContents() {
     const YearList& years = m_view.Years().List();
     m_year = YearContents();
     if (years.Count() == 0) return;
-    m_year = tavo::ReadYearContents(years.AssetTablePath(), years.GroupTablePath(), years.Year());
+    try {
+        m_year =
+            tavo::ReadYearContents(years.AssetTablePath(), years.GroupTablePath(), years.Year());
+    } catch (const xbase::XbaseError& e) {
+        // A damaged table of the year: said once; the year counts as empty, the others work.
+        const QString file =
+            e.Path().empty() ? years.AssetTablePath() : QString::fromStdString(e.Path());
+        if (m_reportedTables.contains(file)) return;
+        m_reportedTables.insert(file);
+        m_prompt.ShowError(DamagedYearTableMessage(file, EngineReason(e)));
+    }
 }
 
 void MainController::StepYear(bool newer) {

@@ -128,6 +128,11 @@ private:
     MainViewState m_state;
     YearContents m_year;
 
+    // Table files whose damage was reported (once per run each).
+    QSet<QString> m_reportedTables;
+    // The window settings were read from a client master's data root: only then are they
+    // written at the end.
+    bool m_settingsLoaded = false;
     bool m_firstActivation = true;
     bool m_firstActivationRan = false;
     bool m_inFirstActivation = false;

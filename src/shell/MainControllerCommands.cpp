@@ -346,7 +346,9 @@ void MainController::SafeYear(MainCommand command) {
     BackupRequest r = MakeBackupRequest(command);
     r.sourceDir = m_view.Clients().ClientDirectory();
     if (years.IsSingleYear()) {
-        WriteClientExportRecord(m_dm.DataRootPath(), number);
+        // The export record travels with the backup; a data root that may only be read keeps
+        // the one it has.
+        if (m_dm.DataRootWritable()) WriteClientExportRecord(m_dm.DataRootPath(), number);
         r.files = m_view.Clients().MaskAll();
     } else {
         r.files = years.YearTableName(QLatin1Char('?'));
@@ -357,7 +359,7 @@ void MainController::SafeYear(MainCommand command) {
 void MainController::SafeAll(MainCommand command) {
     if (!m_hooks.backup) return;
     const QString number = CurrentClientNumber();
-    WriteClientExportRecord(m_dm.DataRootPath(), number);
+    if (m_dm.DataRootWritable()) WriteClientExportRecord(m_dm.DataRootPath(), number);
     BackupRequest r = MakeBackupRequest(command);
     r.panelText = QStringLiteral("%1  [ALLE Jahre]").arg(m_view.Clients().FullMand());
     r.sourceDir = m_view.Clients().ClientDirectory();

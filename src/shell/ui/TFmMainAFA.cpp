@@ -63,7 +63,8 @@ TFmMainAFA::TFmMainAFA(TDmAFA& dataModule, MainPrompt& prompt, QWidget* parent)
     m_formPos = std::make_unique<TFormPosition>(this);
     m_formPos->Depot = TDepot::dpRegistry;
     m_formPos->RegFileName = QStringLiteral("Software\\OrvoDATA\\Tavo\\");
-    m_formPos->Active = !dataModule.DataRootPath().isEmpty();
+    // Its position belongs to a run with a client master.
+    m_formPos->Active = dataModule.MasterUsable();
 
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this,
