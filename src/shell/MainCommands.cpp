@@ -1,5 +1,7 @@
 #include "shell/MainCommands.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -211,7 +213,7 @@ bool CheckTakeOverYears(const MainSelection& s, MainPrompt& prompt) {
     return false;
 }
 
-QString MasterFileChoiceError(const QString& path) {
+QString MasterFileChoiceError(const QString& path, const QString& shownName) {
     const QFileInfo info(path);
     QString error;
     if (info.fileName().toUpper() != QLatin1String("EAFSTAXY.DBF"))
@@ -219,8 +221,59 @@ QString MasterFileChoiceError(const QString& path) {
     if (!QDir::fromNativeSeparators(info.absolutePath()).toUpper().contains(QLatin1String("AFA")))
         error = QStringLiteral("Verzeichnis '%1' fehlt").arg(QStringLiteral("AFA"));
     if (!info.exists() || info.isDir())
-        error = QStringLiteral("Datei '%1' nicht vorhanden").arg(QDir::toNativeSeparators(path));
+        error = QStringLiteral("Datei '%1' nicht vorhanden")
+                    .arg(shownName.isEmpty() ? QDir::toNativeSeparators(path) : shownName);
     return error;
+}
+
+namespace {
+
+// An existing path spelled as on disk, each of its parts found without regard to case; the
+// path unchanged from the first part that does not exist.
+QString ResolveEachPart(const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString resolved = parts.first();  // "" for an absolute path
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString dir = resolved.isEmpty() ? QStringLiteral("/") : resolved;
+        QString next = QDir(dir).filePath(part);
+        if (!QFileInfo::exists(next)) {
+            const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
+            const auto match = std::find_if(names.begin(), names.end(), [&part](const QString& n) {
+                return n.compare(part, Qt::CaseInsensitive) == 0;
+            });
+            if (match == names.end()) return path;
+            next = QDir(dir).filePath(*match);
+        }
+        resolved = next;
+    }
+    return resolved;
+}
+
+}  // namespace
+
+MasterFileInput InterpretMasterFileInput(const QString& folder, const QString& typed) {
+    QString text = typed.trimmed();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2).trimmed();
+    if (text.isEmpty()) text = QStringLiteral("EAFSTAXY.DBF");
+    QString path = QDir::fromNativeSeparators(text);
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (QDir::isRelativePath(path)) path = QDir(folder).filePath(path);
+    path = ResolveEachPart(QDir::cleanPath(path));
+
+    MasterFileInput input;
+    input.path = path;
+    if (QFileInfo(path).isDir()) {
+        input.kind = MasterFileInput::Kind::OpenFolder;
+        return input;
+    }
+    input.error = MasterFileChoiceError(path, text);
+    input.kind =
+        input.error.isEmpty() ? MasterFileInput::Kind::Take : MasterFileInput::Kind::Refuse;
+    return input;
 }
 
 QString DamagedYearTableMessage(const QString& file, const QString& reason) {

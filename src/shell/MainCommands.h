@@ -202,7 +202,22 @@ extern const char* const kTransferDone;
 // "Pfad für Stammdatei...": the text of the last failing check of a chosen file (its name is
 // "EAFSTAXY.DBF", its directory contains "AFA", it exists; letters in any case), empty when
 // the file may be taken.
-QString MasterFileChoiceError(const QString& path);
+QString MasterFileChoiceError(const QString& path, const QString& shownName = QString());
+
+// What a user typed into the name field of that file dialog, in the folder it shows.
+struct MasterFileInput {
+    enum class Kind {
+        OpenFolder,  // an existing folder: the dialog goes there
+        Take,        // a client master that may be taken: the dialog closes on it
+        Refuse,      // the error says why not
+    };
+    Kind kind = Kind::Refuse;
+    QString path;   // the folder or the file, as spelled on disk
+    QString error;  // Refuse: the text of the last failing check, naming what was typed
+};
+// The text may be a name in `folder`, a relative or an absolute path (a leading "~/" is the
+// home folder), in any case; empty means "EAFSTAXY.DBF".
+MasterFileInput InterpretMasterFileInput(const QString& folder, const QString& typed);
 
 // A year table that cannot be read: its file, why, and what still works.
 QString DamagedYearTableMessage(const QString& file, const QString& reason);

@@ -3,10 +3,13 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 #include "MainWindowFixture.h"
 #include "shell/ClientMasterCheck.h"
 #include "shell/SettingsFiles.h"
+#include "shell/ui/MasterFileDialog.h"
 #include "shell/ui/TFrMANDAds.h"
 #include "xbase/DbfTable.h"
 
@@ -247,6 +250,106 @@ TEST_F(MainWindowDataTest, WindowSettingsBelongToARunWithAClientMaster) {
     next.SetClockRunning(false);
     next.close();
     EXPECT_FALSE(ParamIniRead(QStringLiteral("Time_Disp"), true).toBool());
+}
+
+}  // namespace
+
+namespace {
+
+// A data root "Daten/AFA" with its client master, a sub-folder, another table, and a master
+// in a folder that does not name AFA.
+class MasterFileInputTest : public shelltest::ShellEnv {
+protected:
+    void SetUp() override {
+        ShellEnv::SetUp();
+        if (Tmp().contains(QLatin1String("AFA"), Qt::CaseInsensitive))
+            GTEST_SKIP() << "the temporary directory already names AFA";
+        afa = MakeDir(QStringLiteral("Daten/AFA"));
+        shelltest::MakeMaster(afa);
+        MakeDir(QStringLiteral("Daten/AFA/Archiv"));
+        WriteAll(afa + QStringLiteral("KUNDEN.DBF"), "x");
+        WriteAll(MakeDir(QStringLiteral("Daten/Kopie")) + QStringLiteral("EAFSTAXY.DBF"), "x");
+    }
+    QString afa;
+};
+
+TEST_F(MasterFileInputTest, WhatATypedNameMeans) {
+    using K = MasterFileInput::Kind;
+    const QString master = afa + QStringLiteral("EAFSTAXY.DBF");
+    const QString lower = Tmp() + QStringLiteral("daten/afa/eafstaxy.dbf");
+    struct Case {
+        QString folder;
+        QString typed;
+        K kind;
+        QString path;  // OpenFolder, Take
+        QString error;
+    };
+    const Case cases[] = {
+        {Tmp(), master, K::Take, master, {}},
+        {Tmp(), lower, K::Take, master, {}},
+        {Tmp(), QStringLiteral("\"%1\"").arg(master), K::Take, master, {}},
+        {afa, QString(), K::Take, master, {}},
+        {afa, QStringLiteral("eafstaxy.DBF"), K::Take, master, {}},
+        {Tmp(), afa, K::OpenFolder, afa.chopped(1), {}},
+        {Tmp(), QStringLiteral("daten/afa/"), K::OpenFolder, afa.chopped(1), {}},
+        {afa, QStringLiteral("archiv"), K::OpenFolder, afa + QStringLiteral("Archiv"), {}},
+        {afa, QStringLiteral(".."), K::OpenFolder, Tmp() + QStringLiteral("Daten"), {}},
+        {afa,
+         QStringLiteral("gibtsnicht.dbf"),
+         K::Refuse,
+         {},
+         QStringLiteral("Datei 'gibtsnicht.dbf' nicht vorhanden")},
+        {Tmp(),
+         Tmp() + QStringLiteral("x/EAFSTAXY.DBF"),
+         K::Refuse,
+         {},
+         QStringLiteral("Datei '%1x/EAFSTAXY.DBF' nicht vorhanden").arg(Tmp())},
+        {afa, QStringLiteral("KUNDEN.DBF"), K::Refuse, {}, QStringLiteral("Ungültige Datei")},
+        {Tmp(),
+         QStringLiteral("Daten/Kopie/EAFSTAXY.DBF"),
+         K::Refuse,
+         {},
+         QStringLiteral("Verzeichnis 'AFA' fehlt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const MasterFileInput input = InterpretMasterFileInput(c.folder, c.typed);
+        EXPECT_EQ(input.kind, c.kind) << input.error.toStdString();
+        if (c.kind != K::Refuse) {
+            EXPECT_EQ(input.path, c.path) << input.path.toStdString();
+        }
+        EXPECT_EQ(input.error, c.error) << input.error.toStdString();
+    }
+}
+
+TEST_F(MasterFileInputTest, TheDialogFollowsWhatIsTypedAndConfirmedWithEnter) {
+    MasterFileDialog dialog(nullptr, Tmp());
+    QStringList errors;
+    dialog.showError = [&errors](const QString& text) { errors << text; };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* edit = dialog.NameEdit();
+    ASSERT_NE(edit, nullptr);
+    const auto enter = [&](const QString& text) {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+
+    // A folder followed by Enter opens that folder.
+    enter(Tmp() + QStringLiteral("Daten/AFA"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QDir(dialog.directory()).absolutePath(), afa.chopped(1));
+    // A name that does not exist is named in the error; the dialog stays open.
+    enter(QStringLiteral("fehlt.dbf"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Datei 'fehlt.dbf' nicht vorhanden")});
+    EXPECT_TRUE(dialog.isVisible());
+    // The full path of the client master, typed in small letters, is taken.
+    enter(Tmp() + QStringLiteral("daten/afa/eafstaxy.dbf"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ChosenFile(), afa + QStringLiteral("EAFSTAXY.DBF"));
+    EXPECT_EQ(errors.size(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/ui/MasterFileDialog.h"
 
+#include <QLineEdit>
+
 #include "shell/MainCommands.h"
 #include "shell/ui/WindowHelpers.h"
 
@@ -16,7 +18,8 @@ MasterFileDialog::MasterFileDialog(QWidget* parent, const QString& startDir)
                   QStringLiteral("Stammdatei (%1)").arg(QLatin1String(kMasterFile))) {
     setObjectName(QStringLiteral("MasterFileDialog"));
     setOption(QFileDialog::DontUseNativeDialog);
-    setFileMode(QFileDialog::ExistingFile);
+    // Every name may be confirmed: accept() says what is wrong with it.
+    setFileMode(QFileDialog::AnyFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setDefaultSuffix(QStringLiteral("DBF"));
     setFilter(filter() & ~QDir::CaseSensitive);
@@ -24,15 +27,27 @@ MasterFileDialog::MasterFileDialog(QWidget* parent, const QString& startDir)
     showError = [this](const QString& text) { ErrorBox(text, this); };
 }
 
+QLineEdit* MasterFileDialog::NameEdit() const {
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
 void MasterFileDialog::accept() {
-    const QStringList files = selectedFiles();
-    const QString file = files.isEmpty() ? QString() : files.first();
-    const QString error = MasterFileChoiceError(file);
-    if (!error.isEmpty()) {
-        if (showError) showError(error);
-        return;
+    const QLineEdit* edit = NameEdit();
+    const QString typed = edit ? edit->text() : selectedFiles().value(0);
+    const MasterFileInput input = InterpretMasterFileInput(directory().absolutePath(), typed);
+    switch (input.kind) {
+        case MasterFileInput::Kind::OpenFolder:
+            setDirectory(input.path);
+            selectFile(QLatin1String(kMasterFile));
+            return;
+        case MasterFileInput::Kind::Refuse:
+            if (showError) showError(input.error);
+            return;
+        case MasterFileInput::Kind::Take:
+            m_chosen = input.path;
+            QDialog::accept();
+            return;
     }
-    QFileDialog::accept();
 }
 
 }  // namespace tavo

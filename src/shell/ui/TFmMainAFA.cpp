@@ -257,7 +257,7 @@ bool TFmMainAFA::StoredMaximized() const {
 QString TFmMainAFA::ChooseMasterFile(const QString& startDir) {
     MasterFileDialog dialog(this, startDir);
     if (dialog.exec() != QDialog::Accepted) return QString();
-    return dialog.selectedFiles().value(0);
+    return dialog.ChosenFile();
 }
 
 void TFmMainAFA::ShowSettings(const QString& clientIniPath) {
