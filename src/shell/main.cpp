@@ -9,6 +9,7 @@
 
 #include "shell/GlobalSettings.h"
 #include "shell/MainCommands.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramFiles.h"
 #include "shell/ShellLocations.h"
 #include "shell/SingleInstance.h"
@@ -61,7 +62,10 @@ void BringToFront(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tavo::GermanProgramLocale german;
+    tavo::EnsureRuntimeDirectory();
     QApplication app(argc, argv);
+    german.Restore();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvoDATA"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVO_VERSION));
