@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -170,6 +171,50 @@ TEST_F(MainWindowTest, EveryCommandOfTheListIsAnActionOfTheWindowAndEveryActionI
     w.Hooks().valuationPercents = [&percents](TFmMainAFA&) { ++percents; };
     w.Controller().Run(C::AfaCo);
     EXPECT_EQ(percents, 1);
+}
+
+// The share of the pixels of a picture that are light grey or white (yellow is not).
+double LightShare(const QImage& image) {
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            hits += c.red() > 180 && c.green() > 180 && c.blue() > 180;
+        }
+    }
+    return double(hits) / (double(image.width()) * image.height());
+}
+
+double MeanAlpha(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) sum += image.pixelColor(x, y).alphaF();
+    }
+    return sum / (double(image.width()) * image.height());
+}
+
+TEST_F(MainWindowTest, SelectorDropDownsStayDarkAndDisabledToolButtonsFade) {
+    AddClient(root, QStringLiteral("001"), QStringLiteral("Muster GmbH"));
+    AddClient(root, QStringLiteral("002"), QStringLiteral("Beispiel KG"));
+    AddYears(QStringLiteral("001"), {2022, 2023, 2024});
+    RegWrite(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("001"));
+    TFmMainAFA& w = Start();
+    for (QComboBox* list : {w.FrMAND()->CbMand(), w.FrYEAR0()->CbYears()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_TRUE(list->isEnabled());
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 10000));
+        // The open list keeps the dark background of the closed one: no line on light grey.
+        EXPECT_LT(LightShare(list->view()->grab().toImage()), 0.02);
+        list->hidePopup();
+    }
+    // A disabled tool-bar button shows its picture faded.
+    const QIcon icon = A(C::ManInfo)->icon();
+    const double normal = MeanAlpha(icon.pixmap(24, QIcon::Normal).toImage());
+    const double disabled = MeanAlpha(icon.pixmap(24, QIcon::Disabled).toImage());
+    EXPECT_GT(normal, 0.1);
+    EXPECT_LT(disabled, normal * 0.5);
 }
 
 TEST_F(MainWindowTest, PageUpAndPageDownWalkTheYearsAndStopAtBothEnds) {

@@ -130,10 +130,13 @@ void TFmMainAFA::SetUpToolBar() {
     // The selectors show yellow on the window's dark blue.
     bar->setStyleSheet(QStringLiteral(
         "QToolBar#ToolBar1 { background-color: rgb(21, 34, 68); border: none; padding: 3px; }"));
-    Action(C::Neuz)->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    Action(C::ManInfo)->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    Action(C::Help)->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    Action(C::ManNew)->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    const std::pair<C, QStyle::StandardPixmap> icons[] = {
+        {C::Neuz, QStyle::SP_FileIcon},
+        {C::ManInfo, QStyle::SP_MessageBoxInformation},
+        {C::Help, QStyle::SP_DialogHelpButton},
+        {C::ManNew, QStyle::SP_FileDialogNewFolder}};
+    for (const auto& [command, pixmap] : icons)
+        Action(command)->setIcon(FadedWhenDisabled(style()->standardIcon(pixmap), 24));
     bar->widgetForAction(Action(C::Neuz))->setObjectName(QStringLiteral("tbnNeuz"));
     bar->widgetForAction(Action(C::ManInfo))->setObjectName(QStringLiteral("tbnInfo"));
     bar->widgetForAction(Action(C::Help))->setObjectName(QStringLiteral("tbnHelp"));
