@@ -32,8 +32,7 @@ QString WithoutAccel(QString caption) {
 }  // namespace
 
 bool MainController::CheckNewVersionAndReorganise(bool stopOnNo) {
-    const bool goOn = CheckNewVersion(SysRec().NewVersion, m_prompt,
-                                      [this] { Guarded([this] { GenReorg(C::GenReorg); }); });
+    const bool goOn = CheckNewVersion(SysRec().NewVersion, m_prompt, [this] { Run(C::GenReorg); });
     return goOn || !stopOnNo;
 }
 

@@ -178,7 +178,8 @@ bool TDmAFA::OpenMaster() {
         }
     }
     if (m_clientNumber.isEmpty()) return true;
-    if (!MasterHasCurrentLayout()) {
+    // An outdated layout is brought up to date only where the program may write.
+    if (m_writable && !MasterHasCurrentLayout()) {
         if (beforeLayoutQuestion) beforeLayoutQuestion();
         if (!m_prompt.AskYesNo(
                 QStringLiteral("Vorher 'Stammdaten -> Mandantenstamm aktualisieren' durchführen"),

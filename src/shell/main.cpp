@@ -53,6 +53,12 @@ void ReportRunningInstance(tavo::SingleInstance& instance) {
     box.exec();
 }
 
+// The windows of the other parts of the program: each part's ui library offers a function that
+// sets its hooks of the main window (see MainWindowHooks), called here, one line per part.
+void ConnectWindows(tavo::MainWindowHooks& hooks) {
+    (void)hooks;
+}
+
 void BringToFront(QWidget& window) {
     if (window.isMinimized()) window.showNormal();
     window.raise();
@@ -96,6 +102,7 @@ int main(int argc, char** argv) {
         };
 
         tavo::TFmMainAFA window(dm, prompt);
+        ConnectWindows(window.Hooks());
         prompt.SetParent(&window);
         prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
         QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
