@@ -109,7 +109,16 @@ void MainController::FirstActivation() {
             c.m_firstActivationRan = true;
         }
     } reset{*this};
+    try {
+        FirstActivationSteps();
+    } catch (...) {
+        // Whatever stopped the start, the commands follow what is there.
+        UpdateCommandStates();
+        throw;
+    }
+}
 
+void MainController::FirstActivationSteps() {
     ClientSelector& clients = m_view.Clients();
     if (!m_dm.DataRootPath().isEmpty()) {
         clients.SetPathDat(m_dm.DataRootPath());
@@ -130,29 +139,25 @@ void MainController::FirstActivation() {
         m_noPathReported = true;
         throw UserError(QString::fromUtf8(kNoPath));
     }
-
-    if (!m_dm.MasterUsable()) {
-        // The data module has said what is wrong with the client master: an empty window.
-        clients.ShowEmpty(QString::fromUtf8(
-            m_dm.MasterState().kind == ClientMasterState::Kind::Missing ? kNoClientCreated
-                                                                        : kMasterUnusable));
-        m_view.Years().Clear();
-        m_view.ShowYearSelector(false);
-        UpdateCommandStates();
-        return;
-    }
+    // A client master that cannot be used: the data module has said why.
+    if (!m_dm.MasterUsable()) return ShowNoClients();
     if (m_dm.DataRootWritable()) RemoveEmptySubdirectories(root);
     // The window settings belong to a run with a client master: read once it is open.
     LoadWindowSettings();
-    if (m_dm.ClientCount() < 1) {
-        clients.ShowEmpty(QString::fromUtf8(kNoClientCreated));
-        m_view.Years().Clear();
-        m_view.ShowYearSelector(false);
-        UpdateCommandStates();
-        return;
-    }
+    if (m_dm.ClientCount() < 1) return ShowNoClients();
     TY().ReadValuationPercents(root);
     FillClientList();
+}
+
+void MainController::ShowNoClients() {
+    const bool unusable = !m_dm.DataRootPath().isEmpty() &&
+                          m_dm.MasterState().kind != ClientMasterState::Kind::Missing &&
+                          !m_dm.MasterUsable();
+    m_view.Clients().ShowEmpty(QString::fromUtf8(unusable ? kMasterUnusable : kNoClientCreated));
+    m_view.Years().Clear();
+    m_view.ShowYearSelector(false);
+    m_year = YearContents();
+    UpdateCommandStates();
 }
 
 void MainController::LoadWindowSettings() {
@@ -179,14 +184,19 @@ void MainController::WriteEndSettings() {
 
 void MainController::FillClientList() {
     ClientSelector& clients = m_view.Clients();
+    m_view.ShowClientSelector(!m_dm.DataRootPath().isEmpty());
+    if (!m_dm.MasterUsable()) return ShowNoClients();
+    if (!m_settingsLoaded) LoadWindowSettings();
     clients.SetKindLetter(QLatin1Char('F'));
     clients.SetOrdY(m_view.Checked(C::ManSort) ? QStringLiteral("FIRMA") : QStringLiteral("FNR"));
     clients.SetDefFNr(
         RegRead(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("0")).toString());
     clients.SetPathDat(m_dm.DataRootPath());
-    m_view.ShowClientSelector(!m_dm.DataRootPath().isEmpty());
     clients.Reload();
-    if (clients.Count() > 0) YearChange();
+    if (clients.Count() > 0)
+        YearChange();
+    else
+        ShowNoClients();
 }
 
 void MainController::ClientChange() {

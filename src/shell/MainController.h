@@ -107,6 +107,9 @@ public:
     void Exit(MainCommand);
 
 private:
+    void FirstActivationSteps();
+    // No client to list (none there, or a client master that cannot be used): an empty window.
+    void ShowNoClients();
     void ShowState();
     // The client list reloaded with `number` selected; the client master open afterwards.
     void ReloadClients(const QString& number);

@@ -223,7 +223,11 @@ void MainController::MasterRest(MainCommand command) {
         if (wasOpen) ReopenMaster();
         throw;
     }
-    if (result == 99) FillClientList();
+    if (result == 99) {
+        // The restored master is looked at like any other that is opened.
+        m_dm.OpenDataRoot(m_dm.DataRootPath());
+        FillClientList();
+    }
     if (wasOpen) ReopenMaster();
 }
 

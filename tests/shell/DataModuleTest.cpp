@@ -406,6 +406,15 @@ TEST_F(MasterStateTest, TheFileSystemDecidesAboutWriteAccess) {
     EXPECT_TRUE(dm->OpenDataRoot(root));
     EXPECT_FALSE(dm->DataRootWritable());
     EXPECT_TRUE(dm->OpenMaster());
+    dm->CloseMaster();
+    // A master that may not be read is reported and left alone.
+    QFile::setPermissions(root + QStringLiteral("EAFSTAXY.DBF"), QFileDevice::Permissions());
+    EXPECT_FALSE(dm->OpenDataRoot(root));
+    EXPECT_EQ(dm->MasterState().kind, ClientMasterState::Kind::Unreadable);
+    ASSERT_EQ(prompt.errors.size(), 1);
+    EXPECT_TRUE(prompt.errors[0].contains(QStringLiteral("keine Leserechte")));
     QFile::setPermissions(root,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("EAFSTAXY.DBF"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

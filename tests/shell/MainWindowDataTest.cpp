@@ -141,6 +141,35 @@ TEST_F(MainWindowDataTest, AMasterThatCannotBeReadIsReportedOnce) {
     }
 }
 
+TEST_F(MainWindowDataTest, PuttingBackASoundMasterEndsTheEmptyWindow) {
+    ThreeClients();
+    const QByteArray sound = ReadAll(Master());
+    WriteAll(Master(), sound.left(20));
+    int restores = 0;
+    TFmMainAFA& w = Start([&](TFmMainAFA& m) {
+        m.Hooks().restore = [&](TFmMainAFA&, const RestoreRequest& r) {
+            ++restores;
+            EXPECT_EQ(r.files, QStringLiteral("EAFSTAXY.DBF"));
+            EXPECT_EQ(r.panelText, QStringLiteral("KEIN Mandant gewählt"));
+            WriteAll(Master(), sound);
+            return 99;
+        };
+    });
+    ASSERT_EQ(prompt.errors.size(), 1);
+    ExpectEmptyWindow(QString::fromUtf8(kMasterUnusable));
+
+    A(C::MasterRest)->trigger();
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(prompt.errors.size(), 1);
+    EXPECT_EQ(w.FrMAND()->CbMand()->count(), 3);
+    EXPECT_EQ(w.CurrentClientNumber(), QStringLiteral("001"));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.FrYEAR0()->isVisible(); }, 10000));
+    EXPECT_EQ(Year(), 2024);
+    for (const C c : {C::ManInfo, C::ManNew, C::Neuz, C::MenuJahrV})
+        EXPECT_TRUE(On(c)) << static_cast<int>(c);
+    EXPECT_EQ(w.StatusPanel(0)->text(), QStringLiteral("3 Mandanten"));
+}
+
 TEST_F(MainWindowDataTest, ADataRootThatMayOnlyBeReadIsShownAndNotWritten) {
     AddClient(root, QStringLiteral("001"), QStringLiteral("Muster GmbH"),
               QStringLiteral("last_year"), QStringLiteral("'2020'"));

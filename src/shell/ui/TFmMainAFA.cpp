@@ -70,6 +70,8 @@ TFmMainAFA::TFmMainAFA(TDmAFA& dataModule, MainPrompt& prompt, QWidget* parent)
     connect(&m_clock, &QTimer::timeout, this,
             [this] { m_panels[2]->setText(ClockText(QDateTime::currentDateTime())); });
     SetClockRunning(false);
+    // Until the first activation: the commands as the rules have them for what is known.
+    m_controller->UpdateCommandStates();
 
     qApp->installEventFilter(this);
 }
