@@ -1,0 +1,451 @@
+// The nodes of operators and functions.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "xbase/Trim.h"
+#include "xbase/sql/Aggregates.h"
+#include "xbase/sql/Nodes.h"
+#include "xbase/sql/SqlError.h"
+#include "xbase/sql/TextFunctions.h"
+
+namespace xbase::sql {
+
+namespace {
+
+Cell ApplyCompare(CompareOp op, int r) {
+    if (r == kUnknown) return Cell();
+    if (r == kUnordered) {
+        if (op == CompareOp::Eq) return Cell::Bool(false);
+        if (op == CompareOp::Ne) return Cell::Bool(true);
+        return Cell();
+    }
+    switch (op) {
+        case CompareOp::Eq:
+            return Cell::Bool(r == 0);
+        case CompareOp::Ne:
+            return Cell::Bool(r != 0);
+        case CompareOp::Lt:
+            return Cell::Bool(r < 0);
+        case CompareOp::Gt:
+            return Cell::Bool(r > 0);
+        case CompareOp::Le:
+            return Cell::Bool(r <= 0);
+        case CompareOp::Ge:
+            return Cell::Bool(r >= 0);
+    }
+    return Cell();
+}
+
+// Base of nodes with children; constant when all children are.
+class CompositeNode : public Node {
+public:
+    CompositeNode(Kind type, std::vector<NodePtr> children)
+        : Node(type), m_children(std::move(children)) {
+        m_constant = true;
+        for (const auto& c : m_children) m_constant = m_constant && c->IsConstant();
+    }
+
+protected:
+    std::vector<NodePtr> m_children;
+};
+
+std::vector<NodePtr> Children(NodePtr a) {
+    std::vector<NodePtr> v;
+    v.push_back(std::move(a));
+    return v;
+}
+std::vector<NodePtr> Children(NodePtr a, NodePtr b) {
+    std::vector<NodePtr> v;
+    v.push_back(std::move(a));
+    v.push_back(std::move(b));
+    return v;
+}
+
+class NotNode final : public CompositeNode {
+public:
+    explicit NotNode(NodePtr a) : CompositeNode(Kind::Bool, Children(std::move(a))) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.kind != Kind::Bool) return Cell();
+        return Cell::Bool(!a.flag);
+    }
+};
+
+class AndNode final : public CompositeNode {
+public:
+    AndNode(NodePtr a, NodePtr b)
+        : CompositeNode(Kind::Bool, Children(std::move(a), std::move(b))) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.kind == Kind::Bool && !a.flag) return a;
+        const Cell b = m_children[1]->Eval(row);
+        if (b.kind == Kind::Bool && !b.flag) return b;
+        if (a.kind == Kind::Null || b.kind == Kind::Null) return Cell();
+        return Cell::Bool(true);
+    }
+};
+
+class OrNode final : public CompositeNode {
+public:
+    OrNode(NodePtr a, NodePtr b)
+        : CompositeNode(Kind::Bool, Children(std::move(a), std::move(b))) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.IsTrue()) return a;
+        const Cell b = m_children[1]->Eval(row);
+        if (b.IsTrue()) return b;
+        if (a.kind == Kind::Null || b.kind == Kind::Null) return Cell();
+        return Cell::Bool(false);
+    }
+};
+
+class NegateNode final : public CompositeNode {
+public:
+    explicit NegateNode(NodePtr a) : CompositeNode(Kind::Number, Children(std::move(a))) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.kind != Kind::Number) return Cell();
+        return Cell::Number(-a.number);
+    }
+};
+
+class ArithmeticNode final : public CompositeNode {
+public:
+    ArithmeticNode(char op, NodePtr a, NodePtr b)
+        : CompositeNode(Kind::Number, Children(std::move(a), std::move(b))), m_op(op) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        const Cell b = m_children[1]->Eval(row);
+        if (a.kind != Kind::Number || b.kind != Kind::Number) return Cell();
+        switch (m_op) {
+            case '+':
+                return Cell::Number(a.number + b.number);
+            case '-':
+                return Cell::Number(a.number - b.number);
+            case '*':
+                return Cell::Number(a.number * b.number);
+            default:
+                if (b.number == 0) return Cell();
+                return Cell::Number(a.number / b.number);
+        }
+    }
+
+private:
+    char m_op;
+};
+
+// date ± days, date − date.
+class DateArithmeticNode final : public CompositeNode {
+public:
+    DateArithmeticNode(Kind type, char op, NodePtr a, NodePtr b)
+        : CompositeNode(type, Children(std::move(a), std::move(b))), m_op(op) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        const Cell b = m_children[1]->Eval(row);
+        if (a.kind == Kind::Null || b.kind == Kind::Null) return Cell();
+        if (a.kind == Kind::Date && b.kind == Kind::Date) {
+            if (a.date == 0 || b.date == 0) return Cell();
+            return Cell::Number(
+                static_cast<double>(IntToDate(a.date).JulianDay() - IntToDate(b.date).JulianDay()));
+        }
+        const Cell& date = a.kind == Kind::Date ? a : b;
+        const Cell& days = a.kind == Kind::Date ? b : a;
+        if (date.date == 0) return Cell();
+        const int64_t delta = static_cast<int64_t>(std::llround(days.number));
+        const int64_t jd = IntToDate(date.date).JulianDay() + (m_op == '-' ? -delta : delta);
+        const Date r = Date::FromJulianDay(jd);
+        if (!r.IsValid()) return Cell();
+        return Cell::DateValue(DateToInt(r));
+    }
+
+private:
+    char m_op;
+};
+
+class ConcatNode final : public CompositeNode {
+public:
+    ConcatNode(NodePtr a, NodePtr b)
+        : CompositeNode(Kind::Text, Children(std::move(a), std::move(b))) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        const Cell b = m_children[1]->Eval(row);
+        if (a.kind != Kind::Text || b.kind != Kind::Text) return Cell();
+        m_buffer.assign(a.text);
+        m_buffer.append(b.text);
+        return Cell::Text(m_buffer);
+    }
+
+private:
+    std::string m_buffer;
+};
+
+class CompareNode final : public CompositeNode {
+public:
+    CompareNode(CompareOp op, NodePtr a, NodePtr b)
+        : CompositeNode(Kind::Bool, Children(std::move(a), std::move(b))), m_op(op) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        const Cell b = m_children[1]->Eval(row);
+        return ApplyCompare(m_op, CompareCells(a, b));
+    }
+
+private:
+    CompareOp m_op;
+};
+
+class BetweenNode final : public CompositeNode {
+public:
+    BetweenNode(bool negated, std::vector<NodePtr> children)
+        : CompositeNode(Kind::Bool, std::move(children)), m_negated(negated) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell v = m_children[0]->Eval(row);
+        const Cell lo = m_children[1]->Eval(row);
+        const Cell ge = ApplyCompare(CompareOp::Ge, CompareCells(v, lo));
+        const Cell hi = m_children[2]->Eval(row);
+        const Cell le = ApplyCompare(CompareOp::Le, CompareCells(v, hi));
+        Cell r;
+        if ((ge.kind == Kind::Bool && !ge.flag) || (le.kind == Kind::Bool && !le.flag)) {
+            r = Cell::Bool(false);
+        } else if (ge.kind == Kind::Null || le.kind == Kind::Null) {
+            return Cell();
+        } else {
+            r = Cell::Bool(true);
+        }
+        if (m_negated) r.flag = !r.flag;
+        return r;
+    }
+
+private:
+    bool m_negated;
+};
+
+class InNode final : public CompositeNode {
+public:
+    InNode(bool negated, std::vector<NodePtr> children)
+        : CompositeNode(Kind::Bool, std::move(children)), m_negated(negated) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell v = m_children[0]->Eval(row);
+        if (v.kind == Kind::Null) return Cell();
+        bool unknown = false;
+        for (size_t i = 1; i < m_children.size(); ++i) {
+            const int r = CompareCells(v, m_children[i]->Eval(row));
+            if (r == 0) return Cell::Bool(!m_negated);
+            if (r == kUnknown) unknown = true;
+        }
+        if (unknown) return Cell();
+        return Cell::Bool(m_negated);
+    }
+
+private:
+    bool m_negated;
+};
+
+class IsNullNode final : public CompositeNode {
+public:
+    IsNullNode(bool negated, NodePtr a)
+        : CompositeNode(Kind::Bool, Children(std::move(a))), m_negated(negated) {}
+    Cell Eval(const RowContext& row) override {
+        const bool empty = m_children[0]->Eval(row).IsEmpty();
+        return Cell::Bool(m_negated ? !empty : empty);
+    }
+
+private:
+    bool m_negated;
+};
+
+class LikeNode final : public CompositeNode {
+public:
+    LikeNode(bool negated, std::vector<NodePtr> children)
+        : CompositeNode(Kind::Bool, std::move(children)), m_negated(negated) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell v = m_children[0]->Eval(row);
+        const Cell p = m_children[1]->Eval(row);
+        if (v.kind != Kind::Text || p.kind != Kind::Text) return Cell();
+        int escape = -1;
+        if (m_children.size() > 2) {
+            const Cell e = m_children[2]->Eval(row);
+            if (e.kind != Kind::Text) return Cell();
+            if (!e.text.empty()) escape = static_cast<unsigned char>(e.text[0]);
+        }
+        const bool match = LikeMatch(TrimRightBlanks(v.text), p.text, escape);
+        return Cell::Bool(m_negated ? !match : match);
+    }
+
+private:
+    bool m_negated;
+};
+
+class CaseNode final : public CompositeNode {
+public:
+    CaseNode(bool upper, NodePtr a)
+        : CompositeNode(Kind::Text, Children(std::move(a))), m_upper(upper) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.kind != Kind::Text) return a;
+        m_buffer.clear();
+        if (m_upper) {
+            UpperUtf8(a.text, m_buffer);
+        } else {
+            LowerUtf8(a.text, m_buffer);
+        }
+        return Cell::Text(m_buffer);
+    }
+
+private:
+    bool m_upper;
+    std::string m_buffer;
+};
+
+class TrimNode final : public CompositeNode {
+public:
+    TrimNode(int sides, NodePtr a)
+        : CompositeNode(Kind::Text, Children(std::move(a))), m_sides(sides) {}
+    Cell Eval(const RowContext& row) override {
+        Cell a = m_children[0]->Eval(row);
+        if (a.kind != Kind::Text) return a;
+        std::string_view t = a.text;
+        if (m_sides & 2) t = TrimRightBlanks(t);
+        if (m_sides & 1) t = TrimLeftBlanks(t);
+        a.text = t;
+        return a;
+    }
+
+private:
+    int m_sides;  // 1 left, 2 right
+};
+
+class ExtractNode final : public CompositeNode {
+public:
+    ExtractNode(int part, NodePtr a)
+        : CompositeNode(Kind::Number, Children(std::move(a))), m_part(part) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.kind != Kind::Date || a.date == 0) return Cell();
+        switch (m_part) {
+            case 0:
+                return Cell::Number(a.date / 10000);
+            case 1:
+                return Cell::Number(a.date / 100 % 100);
+            default:
+                return Cell::Number(a.date % 100);
+        }
+    }
+
+private:
+    int m_part;  // 0 year, 1 month, 2 day
+};
+
+class ToDateNode final : public CompositeNode {
+public:
+    ToDateNode(NodePtr a, std::string_view statement, size_t offset)
+        : CompositeNode(Kind::Date, Children(std::move(a))),
+          m_statement(statement),
+          m_offset(offset) {}
+    Cell Eval(const RowContext& row) override {
+        const Cell a = m_children[0]->Eval(row);
+        if (a.kind != Kind::Text) return a.kind == Kind::Date ? a : Cell();
+        int32_t v = 0;
+        if (!ParseDateText(a.text, v))
+            throw SqlError("'" + std::string(a.text) + "' ist kein Datum (TT.MM.JJJJ erwartet)",
+                           m_statement, m_offset);
+        return Cell::DateValue(v);
+    }
+
+private:
+    std::string_view m_statement;
+    size_t m_offset;
+};
+
+class AggregateNode final : public Node {
+public:
+    AggregateNode(Kind type, size_t slot) : Node(type), m_slot(slot) {}
+    Cell Eval(const RowContext& row) override {
+        if (!row.aggregates) return Cell();
+        return row.aggregates->Final(m_slot);
+    }
+
+private:
+    size_t m_slot;
+};
+
+}  // namespace
+
+CompareOp ToCompareOp(std::string_view op) {
+    if (op == "=") return CompareOp::Eq;
+    if (op == "<>") return CompareOp::Ne;
+    if (op == "<") return CompareOp::Lt;
+    if (op == ">") return CompareOp::Gt;
+    if (op == "<=") return CompareOp::Le;
+    return CompareOp::Ge;
+}
+NodePtr MakeNot(NodePtr a) {
+    return std::make_unique<NotNode>(std::move(a));
+}
+
+NodePtr MakeAnd(NodePtr a, NodePtr b) {
+    return std::make_unique<AndNode>(std::move(a), std::move(b));
+}
+
+NodePtr MakeOr(NodePtr a, NodePtr b) {
+    return std::make_unique<OrNode>(std::move(a), std::move(b));
+}
+
+NodePtr MakeNegate(NodePtr a) {
+    return std::make_unique<NegateNode>(std::move(a));
+}
+
+NodePtr MakeArithmetic(char op, NodePtr a, NodePtr b) {
+    return std::make_unique<ArithmeticNode>(op, std::move(a), std::move(b));
+}
+
+NodePtr MakeDateArithmetic(Kind type, char op, NodePtr a, NodePtr b) {
+    return std::make_unique<DateArithmeticNode>(type, op, std::move(a), std::move(b));
+}
+
+NodePtr MakeConcat(NodePtr a, NodePtr b) {
+    return std::make_unique<ConcatNode>(std::move(a), std::move(b));
+}
+
+NodePtr MakeCompare(CompareOp op, NodePtr a, NodePtr b) {
+    return std::make_unique<CompareNode>(op, std::move(a), std::move(b));
+}
+
+NodePtr MakeBetween(bool negated, std::vector<NodePtr> children) {
+    return std::make_unique<BetweenNode>(negated, std::move(children));
+}
+
+NodePtr MakeIn(bool negated, std::vector<NodePtr> children) {
+    return std::make_unique<InNode>(negated, std::move(children));
+}
+
+NodePtr MakeIsNull(bool negated, NodePtr a) {
+    return std::make_unique<IsNullNode>(negated, std::move(a));
+}
+
+NodePtr MakeLike(bool negated, std::vector<NodePtr> children) {
+    return std::make_unique<LikeNode>(negated, std::move(children));
+}
+
+NodePtr MakeCase(bool upper, NodePtr a) {
+    return std::make_unique<CaseNode>(upper, std::move(a));
+}
+
+NodePtr MakeTrim(int sides, NodePtr a) {
+    return std::make_unique<TrimNode>(sides, std::move(a));
+}
+
+NodePtr MakeExtract(int part, NodePtr a) {
+    return std::make_unique<ExtractNode>(part, std::move(a));
+}
+
+NodePtr MakeToDate(NodePtr a, std::string_view statement, size_t offset) {
+    return std::make_unique<ToDateNode>(std::move(a), statement, offset);
+}
+
+NodePtr MakeAggregateRef(Kind type, size_t slot) {
+    return std::make_unique<AggregateNode>(type, slot);
+}
+
+}  // namespace xbase::sql
