@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "xbase/Trim.h"
+#include "xbase/sql/Collation.h"
 #include "xbase/sql/TextFunctions.h"
 
 namespace xbase::sql {
@@ -111,12 +112,8 @@ int CompareCells(const Cell& a, const Cell& b) {
     switch (a.kind) {
         case Kind::Number:
             return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-        case Kind::Text: {
-            const std::string_view x = TrimRightBlanks(a.text);
-            const std::string_view y = TrimRightBlanks(b.text);
-            const int r = x.compare(y);
-            return r < 0 ? -1 : r > 0 ? 1 : 0;
-        }
+        case Kind::Text:
+            return CompareGerman(TrimRightBlanks(a.text), TrimRightBlanks(b.text));
         case Kind::Date:
             if (a.date == 0 || b.date == 0) return a.date == b.date ? 0 : kUnordered;
             return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
@@ -126,6 +123,13 @@ int CompareCells(const Cell& a, const Cell& b) {
             break;
     }
     return kUnknown;
+}
+
+int MatchCells(const Cell& a, const Cell& b) {
+    if (a.kind == Kind::Text && b.kind == Kind::Text)
+        return TrimRightBlanks(a.text) == TrimRightBlanks(b.text) ? 0 : 1;
+    const int r = CompareCells(a, b);
+    return r == -1 ? 1 : r;
 }
 
 }  // namespace xbase::sql

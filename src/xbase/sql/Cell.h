@@ -66,8 +66,11 @@ const char* KindName(Kind k);
 // Results of CompareCells besides -1, 0 and 1.
 constexpr int kUnknown = 2;    // a NULL took part
 constexpr int kUnordered = 3;  // different, but without order (an empty date and a date)
-// Compares two cells of the same kind: text without its trailing blanks.
+// Compares two cells of the same kind: text without its trailing blanks, in the German order
+// of Collation.h (only the same text is equal).
 int CompareCells(const Cell& a, const Cell& b);
+// The same for = and <> alone: 0 when equal, 1 (or kUnordered) when not, kUnknown for NULL.
+int MatchCells(const Cell& a, const Cell& b);
 
 // Parses 'DD.MM.YYYY', 'D.M.YYYY', 'YYYY-MM-DD' or '' (empty date); false otherwise.
 bool ParseDateText(std::string_view text, int32_t& out);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -430,7 +431,8 @@ private:
         });
         if (m_aggregated) {
             if (m_groupBy.empty() && m_groups.empty()) NewGroup(ctx, true);
-            for (Group& g : m_groups) {
+            for (const size_t i : GroupOrder()) {
+                Group& g = m_groups[i];
                 RowContext gctx{g.pointers.data(), &g.values};
                 if (m_having && !m_having->Eval(gctx).IsTrue()) continue;
                 Emit(gctx);
@@ -475,6 +477,28 @@ private:
         }
         records[slot] = nullptr;
         if (!matched && plan.kind == JoinKind::Left) Visit(level + 1, records, ctx);
+    }
+
+    // Groups come out in the order of their GROUP BY values.
+    std::vector<size_t> GroupOrder() {
+        std::vector<size_t> order(m_groups.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        if (m_groupBy.empty()) return order;
+        const size_t nk = m_groupBy.size();
+        std::vector<SortKey> keys;
+        keys.reserve(m_groups.size() * nk);
+        for (const Group& g : m_groups) {
+            const RowContext gctx{g.pointers.data(), nullptr};
+            for (const auto& node : m_groupBy) keys.push_back(MakeSortKey(node->Eval(gctx)));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            for (size_t k = 0; k < nk; ++k) {
+                const int r = CompareSortKeys(keys[a * nk + k], keys[b * nk + k]);
+                if (r != 0) return r < 0;
+            }
+            return false;
+        });
+        return order;
     }
 
     Group& NewGroup(const RowContext& ctx, bool empty) {

@@ -188,7 +188,8 @@ public:
     Cell Eval(const RowContext& row) override {
         const Cell a = m_children[0]->Eval(row);
         const Cell b = m_children[1]->Eval(row);
-        return ApplyCompare(m_op, CompareCells(a, b));
+        const bool equality = m_op == CompareOp::Eq || m_op == CompareOp::Ne;
+        return ApplyCompare(m_op, equality ? MatchCells(a, b) : CompareCells(a, b));
     }
 
 private:
@@ -230,7 +231,7 @@ public:
         if (v.kind == Kind::Null) return Cell();
         bool unknown = false;
         for (size_t i = 1; i < m_children.size(); ++i) {
-            const int r = CompareCells(v, m_children[i]->Eval(row));
+            const int r = MatchCells(v, m_children[i]->Eval(row));
             if (r == 0) return Cell::Bool(!m_negated);
             if (r == kUnknown) unknown = true;
         }
