@@ -1,5 +1,7 @@
 #include "xbase/sql/Compiler.h"
 
+#include <cmath>
+
 #include "xbase/sql/Nodes.h"
 #include "xbase/sql/SqlError.h"
 
@@ -8,6 +10,10 @@ namespace xbase::sql {
 Compiler::Compiler(std::string_view statement, const std::vector<ScopeTable>* tables,
                    const Params* params)
     : m_statement(statement), m_tables(tables), m_params(params) {}
+
+Origin Compiler::At(size_t offset) const {
+    return Origin{m_statement, offset};
+}
 
 void Compiler::Fail(const std::string& message, size_t offset) const {
     throw SqlError(message, m_statement, offset);
@@ -95,7 +101,7 @@ NodePtr Compiler::ForField(NodePtr node, const FieldDef& field, size_t offset) {
             break;
         case 'D':
             if (k == Kind::Date) return node;
-            if (k == Kind::Text) return Fold(MakeToDate(std::move(node), m_statement, offset));
+            if (k == Kind::Text) return Fold(MakeToDate(std::move(node), At(offset)));
             break;
         case 'L':
             if (k == Kind::Bool) return node;
@@ -117,11 +123,11 @@ std::pair<NodePtr, NodePtr> Compiler::Unify(NodePtr a, NodePtr b, size_t offset,
     const Kind kb = b->Type();
     if (ka == kb || ka == Kind::Null || kb == Kind::Null) return {std::move(a), std::move(b)};
     if (ka == Kind::Date && kb == Kind::Text) {
-        b = Fold(MakeToDate(std::move(b), m_statement, offset));
+        b = Fold(MakeToDate(std::move(b), At(offset)));
         return {std::move(a), std::move(b)};
     }
     if (ka == Kind::Text && kb == Kind::Date) {
-        a = Fold(MakeToDate(std::move(a), m_statement, offset));
+        a = Fold(MakeToDate(std::move(a), At(offset)));
         return {std::move(a), std::move(b)};
     }
     Fail(std::string(KindName(ka)) + " und " + KindName(kb) + " können nicht " + what + " werden",
@@ -166,20 +172,24 @@ NodePtr Compiler::BuildBinary(const Expr& e, bool aggregated) {
         }
         if ((ka == Kind::Date && (kb == Kind::Number || kb == Kind::Null)) ||
             (kb == Kind::Date && (ka == Kind::Number || ka == Kind::Null)))
-            return Fold(MakeDateArithmetic(Kind::Date, '+', std::move(a), std::move(b)));
+            return Fold(
+                MakeDateArithmetic(Kind::Date, '+', std::move(a), std::move(b), At(e.offset)));
     }
     if (op == "-") {
         if (ka == Kind::Date && kb == Kind::Text) {
-            b = Fold(MakeToDate(std::move(b), m_statement, e.args[1]->offset));
-            return Fold(MakeDateArithmetic(Kind::Number, '-', std::move(a), std::move(b)));
+            b = Fold(MakeToDate(std::move(b), At(e.args[1]->offset)));
+            return Fold(
+                MakeDateArithmetic(Kind::Number, '-', std::move(a), std::move(b), At(e.offset)));
         }
         if (ka == Kind::Date && kb == Kind::Date)
-            return Fold(MakeDateArithmetic(Kind::Number, '-', std::move(a), std::move(b)));
+            return Fold(
+                MakeDateArithmetic(Kind::Number, '-', std::move(a), std::move(b), At(e.offset)));
         if (ka == Kind::Date && (kb == Kind::Number || kb == Kind::Null))
-            return Fold(MakeDateArithmetic(Kind::Date, '-', std::move(a), std::move(b)));
+            return Fold(
+                MakeDateArithmetic(Kind::Date, '-', std::move(a), std::move(b), At(e.offset)));
     }
     if ((ka == Kind::Number || ka == Kind::Null) && (kb == Kind::Number || kb == Kind::Null))
-        return Fold(MakeArithmetic(op[0], std::move(a), std::move(b)));
+        return Fold(MakeArithmetic(op[0], std::move(a), std::move(b), At(e.offset)));
     Fail("Rechenart " + op + " passt nicht zu " + KindName(ka) + " und " + KindName(kb), e.offset);
 }
 
@@ -192,13 +202,13 @@ NodePtr Compiler::BuildListTest(const Expr& e, bool aggregated) {
         const Kind kv = children[0]->Type();
         const Kind ki = item->Type();
         if (kv == Kind::Text && ki == Kind::Date) {
-            children[0] = Fold(MakeToDate(std::move(children[0]), m_statement, e.offset));
+            children[0] = Fold(MakeToDate(std::move(children[0]), At(e.offset)));
         } else if (ki != kv && !(kv == Kind::Null || ki == Kind::Null)) {
             if (kv != Kind::Date || ki != Kind::Text)
                 Fail(std::string(KindName(kv)) + " und " + KindName(ki) +
                          " können nicht verglichen werden",
                      e.args[i]->offset);
-            item = Fold(MakeToDate(std::move(item), m_statement, e.args[i]->offset));
+            item = Fold(MakeToDate(std::move(item), At(e.args[i]->offset)));
         }
         children.push_back(std::move(item));
     }
@@ -230,13 +240,13 @@ NodePtr Compiler::BuildAggregate(const Expr& e, bool aggregated) {
         }
     }
     m_aggregates.push_back(std::move(aggregate));
-    return MakeAggregateRef(type, m_aggregates.size() - 1);
+    return MakeAggregateRef(type, m_aggregates.size() - 1, At(e.offset));
 }
 
 NodePtr Compiler::BuildFunction(const Expr& e, bool aggregated) {
     NodePtr a = Build(*e.args[0], aggregated);
     if (e.kind == ExprKind::Extract) {
-        if (a->Type() == Kind::Text) a = Fold(MakeToDate(std::move(a), m_statement, e.offset));
+        if (a->Type() == Kind::Text) a = Fold(MakeToDate(std::move(a), At(e.offset)));
         if (a->Type() != Kind::Date && a->Type() != Kind::Null)
             Fail("EXTRACT erwartet ein Datum", e.offset);
         const int part = e.op == "YEAR" ? 0 : e.op == "MONTH" ? 1 : 2;
@@ -268,6 +278,8 @@ NodePtr Compiler::Build(const Expr& e, bool aggregated) {
             if (!m_params) Fail("Parameter :" + e.name + " ohne Wert", e.offset);
             const auto it = m_params->find(e.name);
             if (it == m_params->end()) Fail("Parameter :" + e.name + " ohne Wert", e.offset);
+            if (it->second.IsNumber() && !std::isfinite(it->second.Number()))
+                Fail("Parameter :" + e.name + " ist keine endliche Zahl", e.offset);
             return MakeConst(FromValue(it->second));
         }
         case ExprKind::Column:

@@ -17,6 +17,8 @@
 
 namespace xbase::sql {
 
+struct Origin;
+
 // A table as the expressions of a statement see it.
 struct ScopeTable {
     std::string alias;  // upper case, may be empty
@@ -66,6 +68,7 @@ private:
     NodePtr BuildFunction(const Expr& e, bool aggregated);
     NodePtr BuildAggregate(const Expr& e, bool aggregated);
     NodePtr Fold(NodePtr node);
+    Origin At(size_t offset) const;
     std::pair<NodePtr, NodePtr> Unify(NodePtr a, NodePtr b, size_t offset, const char* what);
 
     std::string_view m_statement;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -988,32 +989,66 @@ fs::path Connection::TablePath(std::string_view name) const {
     return p;
 }
 
-Result Connection::Execute(std::string_view statement, const Params& params) {
-    const Statement parsed = Parse(statement);
+namespace {
+
+// The table a statement works on: the FROM table of a SELECT, else the table it writes.
+const std::string& MainTable(const Statement& statement) {
+    return std::visit(
+        [](const auto& s) -> const std::string& {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, SelectStatement>) {
+                return s.from.file;
+            } else {
+                return s.table.file;
+            }
+        },
+        statement);
+}
+
+Result Run(const Connection& connection, std::string_view statement, const Statement& parsed,
+           const Params& params) {
     Result result;
     if (const auto* select = std::get_if<SelectStatement>(&parsed)) {
-        SelectRunner runner(*this, statement, *select, params);
+        SelectRunner runner(connection, statement, *select, params);
         return runner.Run();
     }
     if (const auto* update = std::get_if<UpdateStatement>(&parsed)) {
-        result.rowsAffected = RunUpdate(*this, statement, *update, params);
+        result.rowsAffected = RunUpdate(connection, statement, *update, params);
     } else if (const auto* del = std::get_if<DeleteStatement>(&parsed)) {
-        result.rowsAffected = RunDelete(*this, statement, *del, params);
+        result.rowsAffected = RunDelete(connection, statement, *del, params);
     } else if (const auto* insert = std::get_if<InsertStatement>(&parsed)) {
-        result.rowsAffected = RunInsert(*this, statement, *insert, params);
+        result.rowsAffected = RunInsert(connection, statement, *insert, params);
     } else if (const auto* create = std::get_if<CreateTableStatement>(&parsed)) {
-        RunCreate(*this, statement, *create);
+        RunCreate(connection, statement, *create);
         result.rowsAffected = 0;
     }
     return result;
 }
 
+}  // namespace
+
+Result Connection::Execute(std::string_view statement, const Params& params) {
+    std::string file = m_directory.string();  // until the statement names its table
+    try {
+        const Statement parsed = Parse(statement);
+        file = TablePath(MainTable(parsed)).string();
+        return Run(*this, statement, parsed, params);
+    } catch (const XbaseError&) {
+        RethrowNamingTable(file, statement);
+    }
+}
+
 uint64_t Connection::CountRows(std::string_view statement, const Params& params) {
-    const Statement parsed = Parse(statement);
-    const auto* select = std::get_if<SelectStatement>(&parsed);
-    if (!select) throw SqlError("SELECT erwartet", statement, 0);
-    SelectRunner runner(*this, statement, *select, params);
-    return runner.Count();
+    std::string file = m_directory.string();
+    try {
+        const Statement parsed = Parse(statement);
+        const auto* select = std::get_if<SelectStatement>(&parsed);
+        if (!select) throw SqlError("SELECT erwartet", statement, 0);
+        file = TablePath(select->from.file).string();
+        SelectRunner runner(*this, statement, *select, params);
+        return runner.Count();
+    } catch (const XbaseError&) {
+        RethrowNamingTable(file, statement);
+    }
 }
 
 }  // namespace xbase::sql

@@ -14,6 +14,9 @@ namespace xbase::sql {
 
 namespace {
 
+const char* const kOverflow = "Rechenüberlauf: das Ergebnis ist zu groß";
+const char* const kDateOutOfRange = "Datum außerhalb des Bereichs 01.01.0001 bis 31.12.9999";
+
 Cell ApplyCompare(CompareOp op, int r) {
     if (r == kUnknown) return Cell();
     if (r == kUnordered) {
@@ -111,36 +114,47 @@ public:
     }
 };
 
+// A division by zero and a result beyond the range of numbers stop the statement.
 class ArithmeticNode final : public CompositeNode {
 public:
-    ArithmeticNode(char op, NodePtr a, NodePtr b)
-        : CompositeNode(Kind::Number, Children(std::move(a), std::move(b))), m_op(op) {}
+    ArithmeticNode(char op, NodePtr a, NodePtr b, const Origin& origin)
+        : CompositeNode(Kind::Number, Children(std::move(a), std::move(b))),
+          m_op(op),
+          m_origin(origin) {}
     Cell Eval(const RowContext& row) override {
         const Cell a = m_children[0]->Eval(row);
         const Cell b = m_children[1]->Eval(row);
         if (a.kind != Kind::Number || b.kind != Kind::Number) return Cell();
+        double r = 0;
         switch (m_op) {
             case '+':
-                return Cell::Number(a.number + b.number);
+                r = a.number + b.number;
+                break;
             case '-':
-                return Cell::Number(a.number - b.number);
+                r = a.number - b.number;
+                break;
             case '*':
-                return Cell::Number(a.number * b.number);
+                r = a.number * b.number;
+                break;
             default:
-                if (b.number == 0) return Cell();
-                return Cell::Number(a.number / b.number);
+                if (b.number == 0) m_origin.Fail("Division durch Null");
+                r = a.number / b.number;
+                break;
         }
+        if (!std::isfinite(r)) m_origin.Fail(kOverflow);
+        return Cell::Number(r);
     }
 
 private:
     char m_op;
+    Origin m_origin;
 };
 
 // date ± days, date − date.
 class DateArithmeticNode final : public CompositeNode {
 public:
-    DateArithmeticNode(Kind type, char op, NodePtr a, NodePtr b)
-        : CompositeNode(type, Children(std::move(a), std::move(b))), m_op(op) {}
+    DateArithmeticNode(Kind type, char op, NodePtr a, NodePtr b, const Origin& origin)
+        : CompositeNode(type, Children(std::move(a), std::move(b))), m_op(op), m_origin(origin) {}
     Cell Eval(const RowContext& row) override {
         const Cell a = m_children[0]->Eval(row);
         const Cell b = m_children[1]->Eval(row);
@@ -153,15 +167,18 @@ public:
         const Cell& date = a.kind == Kind::Date ? a : b;
         const Cell& days = a.kind == Kind::Date ? b : a;
         if (date.date == 0) return Cell();
+        // Ten thousand years of days at most, so that the sum stays in range.
+        if (!(std::fabs(days.number) < 4e6)) m_origin.Fail(kDateOutOfRange);
         const int64_t delta = static_cast<int64_t>(std::llround(days.number));
         const int64_t jd = IntToDate(date.date).JulianDay() + (m_op == '-' ? -delta : delta);
         const Date r = Date::FromJulianDay(jd);
-        if (!r.IsValid()) return Cell();
+        if (!r.IsValid()) m_origin.Fail(kDateOutOfRange);
         return Cell::DateValue(DateToInt(r));
     }
 
 private:
     char m_op;
+    Origin m_origin;
 };
 
 class ConcatNode final : public CompositeNode {
@@ -340,35 +357,35 @@ private:
 
 class ToDateNode final : public CompositeNode {
 public:
-    ToDateNode(NodePtr a, std::string_view statement, size_t offset)
-        : CompositeNode(Kind::Date, Children(std::move(a))),
-          m_statement(statement),
-          m_offset(offset) {}
+    ToDateNode(NodePtr a, const Origin& origin)
+        : CompositeNode(Kind::Date, Children(std::move(a))), m_origin(origin) {}
     Cell Eval(const RowContext& row) override {
         const Cell a = m_children[0]->Eval(row);
         if (a.kind != Kind::Text) return a.kind == Kind::Date ? a : Cell();
         int32_t v = 0;
         if (!ParseDateText(a.text, v))
-            throw SqlError("'" + std::string(a.text) + "' ist kein Datum (TT.MM.JJJJ erwartet)",
-                           m_statement, m_offset);
+            m_origin.Fail("'" + std::string(a.text) + "' ist kein Datum (TT.MM.JJJJ erwartet)");
         return Cell::DateValue(v);
     }
 
 private:
-    std::string_view m_statement;
-    size_t m_offset;
+    Origin m_origin;
 };
 
 class AggregateNode final : public Node {
 public:
-    AggregateNode(Kind type, size_t slot) : Node(type), m_slot(slot) {}
+    AggregateNode(Kind type, size_t slot, const Origin& origin)
+        : Node(type), m_slot(slot), m_origin(origin) {}
     Cell Eval(const RowContext& row) override {
         if (!row.aggregates) return Cell();
-        return row.aggregates->Final(m_slot);
+        const Cell c = row.aggregates->Final(m_slot);
+        if (c.kind == Kind::Number && !std::isfinite(c.number)) m_origin.Fail(kOverflow);
+        return c;
     }
 
 private:
     size_t m_slot;
+    Origin m_origin;
 };
 
 }  // namespace
@@ -397,12 +414,12 @@ NodePtr MakeNegate(NodePtr a) {
     return std::make_unique<NegateNode>(std::move(a));
 }
 
-NodePtr MakeArithmetic(char op, NodePtr a, NodePtr b) {
-    return std::make_unique<ArithmeticNode>(op, std::move(a), std::move(b));
+NodePtr MakeArithmetic(char op, NodePtr a, NodePtr b, const Origin& origin) {
+    return std::make_unique<ArithmeticNode>(op, std::move(a), std::move(b), origin);
 }
 
-NodePtr MakeDateArithmetic(Kind type, char op, NodePtr a, NodePtr b) {
-    return std::make_unique<DateArithmeticNode>(type, op, std::move(a), std::move(b));
+NodePtr MakeDateArithmetic(Kind type, char op, NodePtr a, NodePtr b, const Origin& origin) {
+    return std::make_unique<DateArithmeticNode>(type, op, std::move(a), std::move(b), origin);
 }
 
 NodePtr MakeConcat(NodePtr a, NodePtr b) {
@@ -441,12 +458,16 @@ NodePtr MakeExtract(int part, NodePtr a) {
     return std::make_unique<ExtractNode>(part, std::move(a));
 }
 
-NodePtr MakeToDate(NodePtr a, std::string_view statement, size_t offset) {
-    return std::make_unique<ToDateNode>(std::move(a), statement, offset);
+NodePtr MakeToDate(NodePtr a, const Origin& origin) {
+    return std::make_unique<ToDateNode>(std::move(a), origin);
 }
 
-NodePtr MakeAggregateRef(Kind type, size_t slot) {
-    return std::make_unique<AggregateNode>(type, slot);
+NodePtr MakeAggregateRef(Kind type, size_t slot, const Origin& origin) {
+    return std::make_unique<AggregateNode>(type, slot, origin);
+}
+
+void Origin::Fail(const std::string& message) const {
+    throw SqlError(message, statement, offset);
 }
 
 }  // namespace xbase::sql

@@ -4,6 +4,7 @@
 // functions; their classes are private to FieldNodes.cpp and Nodes.cpp.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,13 @@
 #include "xbase/sql/Node.h"
 
 namespace xbase::sql {
+
+// Where a node stands in its statement, for the errors it raises while it is evaluated.
+struct Origin {
+    std::string_view statement;
+    size_t offset = 0;
+    [[noreturn]] void Fail(const std::string& message) const;
+};
 
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
 // "=", "<>", "<", ">", "<=" or ">=".
@@ -27,10 +35,10 @@ NodePtr MakeNot(NodePtr a);
 NodePtr MakeAnd(NodePtr a, NodePtr b);
 NodePtr MakeOr(NodePtr a, NodePtr b);
 NodePtr MakeNegate(NodePtr a);
-// + - * / of numbers.
-NodePtr MakeArithmetic(char op, NodePtr a, NodePtr b);
-// date ± days (type Date), date − date (type Number).
-NodePtr MakeDateArithmetic(Kind type, char op, NodePtr a, NodePtr b);
+// + - * / of numbers; a division by zero or a result beyond the range of numbers fails.
+NodePtr MakeArithmetic(char op, NodePtr a, NodePtr b, const Origin& origin);
+// date ± days (type Date), date − date (type Number); a date beyond 9999 fails.
+NodePtr MakeDateArithmetic(Kind type, char op, NodePtr a, NodePtr b, const Origin& origin);
 NodePtr MakeConcat(NodePtr a, NodePtr b);
 NodePtr MakeCompare(CompareOp op, NodePtr a, NodePtr b);
 // children: the tested value, then the bounds or the list items.
@@ -44,9 +52,9 @@ NodePtr MakeCase(bool upper, NodePtr a);
 NodePtr MakeTrim(int sides, NodePtr a);
 // part: 0 year, 1 month, 2 day.
 NodePtr MakeExtract(int part, NodePtr a);
-// A text read as a date; a text that is none fails with an error at `offset` of `statement`.
-NodePtr MakeToDate(NodePtr a, std::string_view statement, size_t offset);
-// The final value of aggregate `slot` of the current group.
-NodePtr MakeAggregateRef(Kind type, size_t slot);
+// A text read as a date; a text that is none fails.
+NodePtr MakeToDate(NodePtr a, const Origin& origin);
+// The final value of aggregate `slot` of the current group; a sum beyond the range fails.
+NodePtr MakeAggregateRef(Kind type, size_t slot, const Origin& origin);
 
 }  // namespace xbase::sql
