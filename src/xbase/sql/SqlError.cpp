@@ -41,6 +41,9 @@ void RethrowNamingTable(const std::string& path, std::string_view statement) {
     } catch (const SqlError& e) {
         if (e.Path().empty()) throw e.InFile(path);
         throw;
+    } catch (const StatementCancelled& e) {
+        if (e.Path().empty()) throw StatementCancelled(path);
+        throw;
     } catch (const ValueError& e) {
         std::string what = e.what();
         const std::string prefix = e.Path() + ": ";

@@ -41,8 +41,8 @@ public:
 };
 
 // Rethrows the exception being handled so that it names `path`, the table file a statement
-// works on: a SqlError without a file gets it, and a ValueError (a value that does not fit its
-// field) also quotes the statement. Any other exception goes on as it is.
+// works on: a SqlError or StatementCancelled without a file gets it, and a ValueError (a value
+// that does not fit its field) also quotes the statement. Any other exception goes on as it is.
 [[noreturn]] void RethrowNamingTable(const std::string& path, std::string_view statement);
 
 }  // namespace xbase::sql
