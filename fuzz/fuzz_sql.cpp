@@ -25,10 +25,9 @@ const fs::path& TableDir() {
     static const fs::path dir = [] {
         const fs::path d = fs::temp_directory_path() / ("fuzz-sql-" + std::to_string(getpid()));
         fs::create_directories(d);
-        DbfTable::Create(d / "T.DBF",
-                         {FieldDef::Char("NAME", 12), FieldDef::Char("NR", 5),
-                          FieldDef::Numeric("WERT", 10, 2), FieldDef::DateField("AM"),
-                          FieldDef::Logical("OK")});
+        DbfTable::Create(d / "T.DBF", {FieldDef::Char("NAME", 12), FieldDef::Char("NR", 5),
+                                       FieldDef::Numeric("WERT", 10, 2), FieldDef::DateField("AM"),
+                                       FieldDef::Logical("OK")});
         auto table = DbfTable::Open(d / "T.DBF");
         const char* const names[] = {"Äpfel", "apfel", "Straße", "", "Öl", "  Zebra", "ss"};
         for (int i = 0; i < 12; ++i) {
