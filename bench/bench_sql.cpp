@@ -2,6 +2,7 @@
 //   - SELECT SUM(afa_betrag) ... WHERE (merker <> 'A') over 1,000,000 asset records;
 //   - SELECT * ... WHERE (EXTRACT(YEAR FROM zug_datum) = 2024) over the same table, every
 //     column of every row read;
+//   - SELECT COUNT(*), MAX(bezeichnun) ... WHERE (firma < 'N'): text compared in order;
 //   - INSERT INTO ... SELECT * ... WHERE (merker <> 'A') of 100,000 records, against copying
 //     the file (and SQLite's INSERT ... SELECT for comparison).
 // The asset table (33 fields, record length 321) is built once in a temporary directory, the
@@ -246,6 +247,34 @@ void BM_Sqlite_SelectYear2024(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite_SelectYear2024)->Unit(benchmark::kMillisecond);
 
+// Text in order: the executor compares in German order (plain ASCII texts without the
+// collator), SQLite compares bytes. FIRMA holds umlauts in half of the rows, BEZEICHNUN none.
+const char* const kTextOrderDbf =
+    "SELECT COUNT(*) AS n, MAX(bezeichnun) AS mx FROM \"F900Y24U.DBF\" WHERE (firma < 'N')";
+const char* const kTextOrderSqlite =
+    "SELECT COUNT(*) AS n, MAX(bezeichnun) AS mx FROM assets WHERE (firma < 'N')";
+
+void BM_Dbf_TextOrder(benchmark::State& state) {
+    const Data& data = TheData();
+    sql::Connection db(data.dbf.parent_path());
+    double rows = 0;
+    for (auto _ : state) {
+        const sql::Result r = db.Execute(kTextOrderDbf);
+        rows = r.At(0, 0).Number();
+        benchmark::DoNotOptimize(r.RowCount());
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_Dbf_TextOrder)->Unit(benchmark::kMillisecond);
+
+void BM_Sqlite_TextOrder(benchmark::State& state) {
+    sqlite3* db = OpenSqlite();
+    double rows = 0;
+    for (auto _ : state) RunSqlite(db, kTextOrderSqlite, &rows);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_Sqlite_TextOrder)->Unit(benchmark::kMillisecond);
+
 void BM_Dbf_InsertSelectNotDisposed(benchmark::State& state) {
     const Data& data = TheData();
     sql::Connection db(BenchDir());
@@ -331,6 +360,8 @@ int main(int argc, char** argv) {
                         "BM_Sqlite_SumNotDisposed");
     reporter.PrintRatio("SELECT * WHERE year of zug_datum = 2024", "BM_Dbf_SelectYear2024",
                         "BM_Sqlite_SelectYear2024");
+    reporter.PrintRatio("COUNT, MAX(text) WHERE firma < 'N'", "BM_Dbf_TextOrder",
+                        "BM_Sqlite_TextOrder");
     reporter.PrintRatio("INSERT ... SELECT vs. copying the file", "BM_Dbf_InsertSelectNotDisposed",
                         "BM_CopyFileBaseline");
     reporter.PrintRatio("INSERT ... SELECT vs. SQLite", "BM_Dbf_InsertSelectNotDisposed",

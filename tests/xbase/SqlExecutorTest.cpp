@@ -202,7 +202,7 @@ TEST(SqlExecutorTest, JoinKeepsUnmatchedRowsAndDistinctRemovesRepeats) {
     EXPECT_EQ(Col(d, "INVENT_NR"), "    1|    2|    3|    4|   10");
     EXPECT_EQ(Col(d, "G_BE"), "EDV|EDV|Fahrzeuge|Interim|");
     EXPECT_EQ(t.db.CountRows("SELECT DISTINCT" + join), 5u);
-    // A condition that is not a plain equality is tried on every pair.
+    // A condition of an equality and more: the rows the equality finds must meet all of it.
     EXPECT_EQ(Col(t.db.Execute("SELECT u.invent_nr FROM \"F900Y24U.DBF\" u LEFT OUTER JOIN "
                                "\"F900Y24P.DBF\" p ON TRIM(u.gruppen_nr) = TRIM(p.gruppen_nr) "
                                "AND p.g_z = '1' WHERE p.g_be IS NULL ORDER BY u.invent_nr"),

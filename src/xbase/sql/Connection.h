@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -78,8 +79,23 @@ public:
     // The file a table name of a statement stands for (it may not exist).
     std::filesystem::path TablePath(std::string_view name) const;
 
+    // Asked while a statement reads its tables, every few hundred rows and row combinations of
+    // a join; when it answers true, the statement stops with StatementCancelled before it has
+    // written anything. Long operations poll their cancel button through it.
+    void SetCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    const std::function<bool()>& CancelCheck() const { return m_cancelled; }
+
+    // A join whose ON condition does not tie the tables to each other grows with the product of
+    // their sizes. A SELECT stops with a SqlError once its joins have tried more row
+    // combinations, plus the values of the joined rows they keep, than this limit; 0 for none.
+    static constexpr uint64_t kDefaultJoinLimit = 50'000'000;
+    void SetJoinLimit(uint64_t limit) { m_joinLimit = limit; }
+    uint64_t JoinLimit() const { return m_joinLimit; }
+
 private:
     std::filesystem::path m_directory;
+    std::function<bool()> m_cancelled;
+    uint64_t m_joinLimit = kDefaultJoinLimit;
 };
 
 }  // namespace xbase::sql

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +21,7 @@
 #include "xbase/sql/Connection.h"
 #include "xbase/sql/Eval.h"
 #include "xbase/sql/SqlError.h"
+#include "xbase/sql/StatementGuard.h"
 
 namespace xbase::sql {
 
@@ -90,6 +93,17 @@ struct SortKey {
     double number = 0;
     std::string text;  // collation key
 };
+
+// 50000000 as "50.000.000".
+std::string GroupedNumber(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back('.');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
 
 SortKey MakeSortKey(const Cell& c) {
     SortKey k;
@@ -177,6 +191,7 @@ struct JoinPlan {
     NodePtr on;
     NodePtr leftKey;
     NodePtr rightKey;
+    bool checkOn = false;  // the key is one of several conditions of ON
     std::unordered_multimap<std::string, size_t> index;
     std::string keyBuffer;
 };
@@ -207,7 +222,8 @@ public:
         : m_connection(connection),
           m_statement(statement),
           m_select(select),
-          m_compiler(statement, &m_scopes, &params) {
+          m_compiler(statement, &m_scopes, &params),
+          m_guard(connection) {
         Prepare();
     }
 
@@ -291,28 +307,21 @@ private:
         const size_t length = static_cast<size_t>(plan.table->RecordLength());
         std::vector<size_t> offsets;
         ScanRecords(*plan.table, [&](uint32_t, const char* rec) {
+            m_guard.Row();
             offsets.push_back(plan.data.size());
             plan.data.insert(plan.data.end(), rec, rec + length);
         });
         for (size_t o : offsets) plan.rows.push_back(plan.data.data() + o);
-        // An equality between this table and the ones before is looked up by hash.
-        const Expr& on = *join.on;
-        if (on.kind != ExprKind::Binary || on.op != "=") return;
-        m_compiler.ResetTablesUsed();
-        NodePtr a = m_compiler.Compile(*on.args[0]);
-        const uint32_t ta = m_compiler.TablesUsed();
-        m_compiler.ResetTablesUsed();
-        NodePtr b = m_compiler.Compile(*on.args[1]);
-        const uint32_t tb = m_compiler.TablesUsed();
-        const uint32_t self = 1u << level;
-        const uint32_t before = self - 1;
-        if (a->Type() != b->Type() || a->Type() == Kind::Null) return;
-        if (ta == self && tb != 0 && (tb & ~before) == 0)
-            std::swap(a, b);
-        else if (!(tb == self && ta != 0 && (ta & ~before) == 0))
-            return;
-        plan.leftKey = std::move(a);
-        plan.rightKey = std::move(b);
+        // An equality between this table and the ones before, alone or among conditions joined
+        // by AND, is looked up by hash; the whole condition is then checked on the rows found.
+        std::vector<const Expr*> terms;
+        CollectTerms(*join.on, terms);
+        for (const Expr* term : terms) {
+            if (!TryHashKey(plan, level, *term)) continue;
+            plan.checkOn = terms.size() > 1;
+            break;
+        }
+        if (!plan.leftKey) return;
         std::vector<const char*> records(m_scopes.size(), nullptr);
         RowContext ctx{records.data(), nullptr};
         std::string key;
@@ -321,6 +330,38 @@ private:
             key.clear();
             if (AppendKey(plan.rightKey->Eval(ctx), key)) plan.index.emplace(key, r);
         }
+    }
+
+    // The conditions that `e` joins by AND.
+    static void CollectTerms(const Expr& e, std::vector<const Expr*>& terms) {
+        if (e.kind == ExprKind::Binary && e.op == "AND") {
+            CollectTerms(*e.args[0], terms);
+            CollectTerms(*e.args[1], terms);
+        } else {
+            terms.push_back(&e);
+        }
+    }
+
+    // Takes `term` as the hash key of the join at `level` when it is an equality between a value
+    // of that table and one of the tables before.
+    bool TryHashKey(JoinPlan& plan, int level, const Expr& term) {
+        if (term.kind != ExprKind::Binary || term.op != "=") return false;
+        m_compiler.ResetTablesUsed();
+        NodePtr a = m_compiler.Compile(*term.args[0]);
+        const uint32_t ta = m_compiler.TablesUsed();
+        m_compiler.ResetTablesUsed();
+        NodePtr b = m_compiler.Compile(*term.args[1]);
+        const uint32_t tb = m_compiler.TablesUsed();
+        const uint32_t self = 1u << level;
+        const uint32_t before = self - 1;
+        if (a->Type() != b->Type() || a->Type() == Kind::Null) return false;
+        if (ta == self && tb != 0 && (tb & ~before) == 0)
+            std::swap(a, b);
+        else if (!(tb == self && ta != 0 && (ta & ~before) == 0))
+            return false;
+        plan.leftKey = std::move(a);
+        plan.rightKey = std::move(b);
+        return true;
     }
 
     void AddItem(OutputItem item, std::string name) {
@@ -424,13 +465,15 @@ private:
         std::vector<const char*> records(m_scopes.size(), nullptr);
         RowContext ctx{records.data(), nullptr};
         ScanRecords(*m_from, [&](uint32_t, const char* rec) {
+            m_guard.Row();
             records[0] = rec;
             if (m_where && m_whereEarly && !m_where->Eval(ctx).IsTrue()) return;
             Visit(0, records, ctx);
         });
         if (m_aggregated) {
             if (m_groupBy.empty() && m_groups.empty()) NewGroup(ctx, true);
-            for (Group& g : m_groups) {
+            for (const size_t i : GroupOrder()) {
+                Group& g = m_groups[i];
                 RowContext gctx{g.pointers.data(), &g.values};
                 if (m_having && !m_having->Eval(gctx).IsTrue()) continue;
                 Emit(gctx);
@@ -441,6 +484,9 @@ private:
     void Visit(size_t level, std::vector<const char*>& records, const RowContext& ctx) {
         if (level == m_joins.size()) {
             if (m_where && !m_whereEarly && !m_where->Eval(ctx).IsTrue()) return;
+            // The values of a joined row that is kept count as work of the join.
+            if (!m_joins.empty() && !m_aggregated && !m_countOnly)
+                CountJoinWork(level - 1, m_items.size());
             if (m_aggregated) {
                 Accumulate(ctx);
             } else {
@@ -460,13 +506,16 @@ private:
                 for (auto it = range.first; it != range.second; ++it) hits.push_back(it->second);
                 std::sort(hits.begin(), hits.end());
                 for (size_t r : hits) {
+                    CountJoinWork(level, 1);
                     records[slot] = plan.rows[r];
+                    if (plan.checkOn && !plan.on->Eval(ctx).IsTrue()) continue;
                     matched = true;
                     Visit(level + 1, records, ctx);
                 }
             }
         } else {
             for (const char* row : plan.rows) {
+                CountJoinWork(level, 1);
                 records[slot] = row;
                 if (!plan.on->Eval(ctx).IsTrue()) continue;
                 matched = true;
@@ -475,6 +524,37 @@ private:
         }
         records[slot] = nullptr;
         if (!matched && plan.kind == JoinKind::Left) Visit(level + 1, records, ctx);
+    }
+
+    void CountJoinWork(size_t level, uint64_t units) {
+        m_guard.Row();
+        if (m_guard.JoinWork(units)) return;
+        m_compiler.Fail("Verknüpfung zu groß: mehr als " + GroupedNumber(m_guard.JoinLimit()) +
+                            " Zeilenpaare und Werte; die ON-Bedingung schränkt die Zeilen nicht "
+                            "genug ein",
+                        m_select.joins[level].table.offset);
+    }
+
+    // Groups come out in the order of their GROUP BY values.
+    std::vector<size_t> GroupOrder() {
+        std::vector<size_t> order(m_groups.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        if (m_groupBy.empty()) return order;
+        const size_t nk = m_groupBy.size();
+        std::vector<SortKey> keys;
+        keys.reserve(m_groups.size() * nk);
+        for (const Group& g : m_groups) {
+            const RowContext gctx{g.pointers.data(), nullptr};
+            for (const auto& node : m_groupBy) keys.push_back(MakeSortKey(node->Eval(gctx)));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            for (size_t k = 0; k < nk; ++k) {
+                const int r = CompareSortKeys(keys[a * nk + k], keys[b * nk + k]);
+                if (r != 0) return r < 0;
+            }
+            return false;
+        });
+        return order;
     }
 
     Group& NewGroup(const RowContext& ctx, bool empty) {
@@ -579,6 +659,7 @@ private:
     const SelectStatement& m_select;
     std::vector<ScopeTable> m_scopes;
     Compiler m_compiler;
+    StatementGuard m_guard;
     std::unique_ptr<DbfTable> m_from;
     std::vector<std::unique_ptr<JoinPlan>> m_joins;
     NodePtr m_where;
@@ -656,7 +737,9 @@ int64_t RunUpdate(const Connection& connection, std::string_view statement,
         record.Bytes().assign(rec, length);
         for (Set& set : sets) record.Set(set.field, ToValue(set.node->Eval(ctx)));
     };
+    StatementGuard guard(connection);
     ScanRecords(*table, [&](uint32_t recno, const char* rec) {
+        guard.Row();
         records[0] = rec;
         if (where && !where->Eval(ctx).IsTrue()) return;
         build(rec);
@@ -692,7 +775,9 @@ int64_t RunDelete(const Connection& connection, std::string_view statement,
     const char* records[1] = {nullptr};
     RowContext ctx{records, nullptr};
     const size_t length = static_cast<size_t>(table->RecordLength());
+    StatementGuard guard(connection);
     ScanRecords(*table, [&](uint32_t recno, const char* rec) {
+        guard.Row();
         records[0] = rec;
         if (where && !where->Eval(ctx).IsTrue()) return;
         hits.emplace_back(recno, HashBytes(rec, length));
@@ -964,32 +1049,66 @@ fs::path Connection::TablePath(std::string_view name) const {
     return p;
 }
 
-Result Connection::Execute(std::string_view statement, const Params& params) {
-    const Statement parsed = Parse(statement);
+namespace {
+
+// The table a statement works on: the FROM table of a SELECT, else the table it writes.
+const std::string& MainTable(const Statement& statement) {
+    return std::visit(
+        [](const auto& s) -> const std::string& {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, SelectStatement>) {
+                return s.from.file;
+            } else {
+                return s.table.file;
+            }
+        },
+        statement);
+}
+
+Result Run(const Connection& connection, std::string_view statement, const Statement& parsed,
+           const Params& params) {
     Result result;
     if (const auto* select = std::get_if<SelectStatement>(&parsed)) {
-        SelectRunner runner(*this, statement, *select, params);
+        SelectRunner runner(connection, statement, *select, params);
         return runner.Run();
     }
     if (const auto* update = std::get_if<UpdateStatement>(&parsed)) {
-        result.rowsAffected = RunUpdate(*this, statement, *update, params);
+        result.rowsAffected = RunUpdate(connection, statement, *update, params);
     } else if (const auto* del = std::get_if<DeleteStatement>(&parsed)) {
-        result.rowsAffected = RunDelete(*this, statement, *del, params);
+        result.rowsAffected = RunDelete(connection, statement, *del, params);
     } else if (const auto* insert = std::get_if<InsertStatement>(&parsed)) {
-        result.rowsAffected = RunInsert(*this, statement, *insert, params);
+        result.rowsAffected = RunInsert(connection, statement, *insert, params);
     } else if (const auto* create = std::get_if<CreateTableStatement>(&parsed)) {
-        RunCreate(*this, statement, *create);
+        RunCreate(connection, statement, *create);
         result.rowsAffected = 0;
     }
     return result;
 }
 
+}  // namespace
+
+Result Connection::Execute(std::string_view statement, const Params& params) {
+    std::string file = m_directory.string();  // until the statement names its table
+    try {
+        const Statement parsed = Parse(statement);
+        file = TablePath(MainTable(parsed)).string();
+        return Run(*this, statement, parsed, params);
+    } catch (const XbaseError&) {
+        RethrowNamingTable(file, statement);
+    }
+}
+
 uint64_t Connection::CountRows(std::string_view statement, const Params& params) {
-    const Statement parsed = Parse(statement);
-    const auto* select = std::get_if<SelectStatement>(&parsed);
-    if (!select) throw SqlError("SELECT erwartet", statement, 0);
-    SelectRunner runner(*this, statement, *select, params);
-    return runner.Count();
+    std::string file = m_directory.string();
+    try {
+        const Statement parsed = Parse(statement);
+        const auto* select = std::get_if<SelectStatement>(&parsed);
+        if (!select) throw SqlError("SELECT erwartet", statement, 0);
+        file = TablePath(select->from.file).string();
+        SelectRunner runner(*this, statement, *select, params);
+        return runner.Count();
+    } catch (const XbaseError&) {
+        RethrowNamingTable(file, statement);
+    }
 }
 
 }  // namespace xbase::sql

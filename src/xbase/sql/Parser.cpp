@@ -1,3 +1,4 @@
+#include <cmath>
 #include <initializer_list>
 
 #include "xbase/FileNames.h"
@@ -325,8 +326,9 @@ private:
 
     int ParseSize() {
         const Token& t = Peek();
-        if (t.type != TokenType::Number || t.number != static_cast<int>(t.number) || t.number < 0 ||
-            t.number > 65535)
+        // The range first: a number beyond int must not be converted to one.
+        if (t.type != TokenType::Number || !(t.number >= 0 && t.number <= 65535) ||
+            t.number != std::floor(t.number))
             Fail("ganze Zahl erwartet");
         Next();
         return static_cast<int>(t.number);

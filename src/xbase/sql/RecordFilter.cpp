@@ -2,6 +2,7 @@
 
 #include "xbase/FileNames.h"
 #include "xbase/sql/Eval.h"
+#include "xbase/sql/SqlError.h"
 
 namespace xbase::sql {
 
@@ -21,16 +22,21 @@ std::string_view WithoutWhere(std::string_view c) {
 }  // namespace
 
 RecordFilter::RecordFilter(const DbfTable& table, std::string_view condition, const Params& params)
-    : m_condition(std::make_unique<std::string>(WithoutWhere(condition))),
+    : m_path(table.Path().string()),
+      m_condition(std::make_unique<std::string>(WithoutWhere(condition))),
       m_scope(std::make_unique<std::vector<ScopeTable>>()) {
     ScopeTable t;
     t.name = UpperAscii(table.Path().stem().string());
     t.fields = table.Fields();
     t.codec = &table.Codec();
     m_scope->push_back(std::move(t));
-    const ExprPtr e = ParseExpression(*m_condition);
-    Compiler compiler(*m_condition, m_scope.get(), &params);
-    m_node = compiler.CompileCondition(*e);
+    try {
+        const ExprPtr e = ParseExpression(*m_condition);
+        Compiler compiler(*m_condition, m_scope.get(), &params);
+        m_node = compiler.CompileCondition(*e);
+    } catch (const XbaseError&) {
+        RethrowNamingTable(m_path, *m_condition);
+    }
 }
 
 RecordFilter::~RecordFilter() = default;
@@ -39,7 +45,11 @@ RecordFilter& RecordFilter::operator=(RecordFilter&&) noexcept = default;
 
 bool RecordFilter::Matches(const char* recordBytes) {
     const char* records[1] = {recordBytes};
-    return m_node->Eval(RowContext{records, nullptr}).IsTrue();
+    try {
+        return m_node->Eval(RowContext{records, nullptr}).IsTrue();
+    } catch (const XbaseError&) {
+        RethrowNamingTable(m_path, *m_condition);
+    }
 }
 
 std::function<bool(const Record&)> MakeRecordPredicate(const DbfTable& table,

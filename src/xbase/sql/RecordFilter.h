@@ -16,7 +16,8 @@ struct ScopeTable;
 
 // A condition of the program's SQL ("(GRUPPEN_NR = ' 12')", "G_WERT <> 0", with or without a
 // leading WHERE) compiled once for the records of one table, with the same rules as a WHERE
-// clause of a statement. Throws SqlError when the condition does not parse or fit the table.
+// clause of a statement. Throws SqlError naming the table file when the condition does not
+// parse or fit the table, or when its arithmetic fails on a record.
 class RecordFilter {
 public:
     RecordFilter(const DbfTable& table, std::string_view condition, const Params& params = {});
@@ -29,6 +30,7 @@ public:
     bool Matches(const Record& record) { return Matches(record.Bytes().data()); }
 
 private:
+    std::string m_path;  // the table file, named by errors
     std::unique_ptr<std::string> m_condition;
     std::unique_ptr<std::vector<ScopeTable>> m_scope;
     std::unique_ptr<Node> m_node;

@@ -1,0 +1,1 @@
+SELECT a.name, b.nr, a.wert * b.wert FROM T a INNER JOIN "t.dbf" b ON a.nr = b.nr AND a.ok LEFT OUTER JOIN T c ON c.name > a.name WHERE a.am + 30 > :von

@@ -1,0 +1,1 @@
+SELECT DISTINCT UPPER(name) || 'x', am - '01.01.2000', EXTRACT(MONTH FROM am), LTRIM(name) FROM T WHERE name LIKE '%l_' ESCAPE '!' OR name IN ('Öl', :s) OR NOT ok ORDER BY 1

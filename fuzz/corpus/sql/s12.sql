@@ -1,0 +1,1 @@
+CREATE TABLE X (A char(1e40))

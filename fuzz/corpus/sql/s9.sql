@@ -1,0 +1,1 @@
+SELECT name, COUNT(*), SUM(wert / 2), MIN(am), MAX(name) FROM "T.DBF" WHERE name < 'M' AND wert BETWEEN -10 AND :n * 40 GROUP BY name HAVING COUNT(*) > 0 ORDER BY 2 DESC, 1
