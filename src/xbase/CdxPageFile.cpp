@@ -32,6 +32,7 @@ PageFile::PageFile(const std::filesystem::path& path, bool writable, bool create
     }
     try {
         m_size = FileLength();
+        RememberDiskState();
     } catch (...) {
         ::close(m_fd);
         throw;
@@ -178,8 +179,10 @@ void PageFile::Flush() {
         }
         page.dirty = false;
     }
+    const bool wrote = !order.empty();
     m_dirty.clear();
     m_releasedSinceFlush.clear();
+    if (wrote) RememberDiskState();
 }
 
 void PageFile::Reload() {
@@ -187,6 +190,47 @@ void PageFile::Reload() {
     m_dirty.clear();
     m_releasedSinceFlush.clear();
     m_size = FileLength();
+    RememberDiskState();
+    ++m_generation;
+}
+
+uint32_t PageFile::DiskVersion() const {
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    if (PreadFully(m_fd, kHdrVersion, reinterpret_cast<char*>(bytes), 4) < 0) {
+        Fail("Dateikopf kann nicht gelesen werden: " + ErrnoText());
+    }
+    return GetLe32(bytes);
+}
+
+void PageFile::RememberDiskState() {
+    m_diskLength = FileLength();
+    m_diskVersion = DiskVersion();
+}
+
+bool PageFile::ChangedOnDisk() const {
+    return FileLength() != m_diskLength || DiskVersion() != m_diskVersion;
+}
+
+void PageFile::ForEachOverwrittenPage(
+    const std::function<void(uint32_t offset, std::string bytes)>& f) const {
+    const uint64_t length = FileLength();
+    std::vector<uint32_t> offsets(m_dirty.begin(), m_dirty.end());
+    std::sort(offsets.begin(), offsets.end());
+    for (uint32_t off : offsets) {
+        if (off >= length) continue;
+        std::string bytes(static_cast<size_t>(std::min<uint64_t>(kPageSize, length - off)), '\0');
+        if (PreadFully(m_fd, off, bytes.data(), bytes.size()) !=
+            static_cast<int64_t>(bytes.size())) {
+            Fail("Seite " + std::to_string(off) + " kann nicht gelesen werden: " + ErrnoText());
+        }
+        f(off, std::move(bytes));
+    }
+}
+
+void PageFile::Sync() {
+    if (::fdatasync(m_fd) != 0) {
+        Fail("kann nicht auf den Datenträger geschrieben werden: " + ErrnoText());
+    }
 }
 
 void PageFile::Trim() {
