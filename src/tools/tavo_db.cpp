@@ -24,6 +24,7 @@
 #include "xbase/DbfTable.h"
 #include "xbase/EngineSettings.h"
 #include "xbase/FileNames.h"
+#include "xbase/IndexCheck.h"
 #include "xbase/Numeric.h"
 #include "xbase/XbaseError.h"
 #include "xbase/sql/SqlCommand.h"
@@ -154,100 +155,17 @@ int Dump(const std::string& file, bool withDeleted) {
     return kOk;
 }
 
-// Compares the entries of one tag with the keys of the records.
-int CheckTag(DbfTable& t, CdxTag& tag) {
-    const std::string path = t.Path().string();
-    std::vector<CdxEntry> actual;
-    try {
-        tag.Check();
-        actual = tag.Entries();
-    } catch (const XbaseError& e) {
-        std::cerr << path << ": Tag " << tag.Name() << " ist beschädigt: " << e.what() << "\n";
-        return kCheckFailed;
-    }
-    std::cout << "Tag " << tag.Name() << ": Ausdruck " << tag.Expression() << ", Länge "
-              << tag.KeyLength() << ", " << actual.size() << " Einträge\n";
-    const int field = t.FieldIndex(tag.Expression());
-    if (field < 0 || t.Fields()[field].type != 'C') {
-        std::cout << "Tag " << tag.Name()
-                  << ": die Schlüssel dieses Ausdrucks werden nicht "
-                     "geprüft\n";
-        return kOk;
-    }
-    std::vector<CdxEntry> expected;
-    expected.reserve(t.RecordCount());
-    Record record = t.NewRecord();
-    t.ScanRaw([&](uint32_t recno, const char* rec) {
-        record.Bytes().assign(rec, static_cast<size_t>(t.RecordLength()));
-        expected.push_back({t.KeyOf(tag, record), recno});
-    });
-    std::stable_sort(expected.begin(), expected.end(), [](const CdxEntry& a, const CdxEntry& b) {
-        return a.key != b.key ? a.key < b.key : a.recno < b.recno;
-    });
-    if (tag.IsDescending()) std::reverse(expected.begin(), expected.end());
-    size_t i = 0;
-    for (; i < std::min(actual.size(), expected.size()); ++i) {
-        if (actual[i].key != expected[i].key || actual[i].recno != expected[i].recno) break;
-    }
-    if (i == actual.size() && i == expected.size()) return kOk;
-    std::string what;
-    if (i < expected.size() && i < actual.size())
-        what = "Eintrag " + std::to_string(i + 1) + " ist Datensatz " +
-               std::to_string(actual[i].recno) + " '" + t.Codec().ToUtf8(actual[i].key) +
-               "', erwartet Datensatz " + std::to_string(expected[i].recno) + " '" +
-               t.Codec().ToUtf8(expected[i].key) + "'";
-    else if (i < expected.size())
-        what = "Datensatz " + std::to_string(expected[i].recno) + " '" +
-               t.Codec().ToUtf8(expected[i].key) + "' fehlt";
-    else
-        what = "Eintrag " + std::to_string(i + 1) + " verweist auf Datensatz " +
-               std::to_string(actual[i].recno) + ", der diesen Schlüssel nicht hat";
-    std::cerr << path << ": Tag " << tag.Name() << " passt nicht zur Tabelle: " << what << "\n";
-    return kCheckFailed;
-}
-
 int Index(const std::string& file) {
-    auto t = DbfTable::Open(file, {OpenMode::ReadOnly, false});
-    const std::string path = t->Path().string();
-    if (!t->HasStructuralIndex()) {
-        std::cout << path << ": kein strukturierter Index\n";
+    const IndexCheck check = CheckIndex(file, ExpectedTag(ResolveNoCase(file)));
+    if (!check.hasIndex) {
+        std::cout << ResolveNoCase(file).string() << ": kein strukturierter Index\n";
         return kOk;
     }
-    const std::filesystem::path cdx = SiblingWithExtension(t->Path(), ".CDX");
-    std::error_code ec;
-    if (!std::filesystem::exists(cdx, ec)) {
-        std::cerr << path << ": die strukturierte Indexdatei fehlt\n";
-        return kCheckFailed;
-    }
-    if (std::filesystem::file_size(cdx, ec) == 0) {
-        std::cerr << path << ": die Indexdatei " << cdx.string() << " ist leer\n";
-        return kCheckFailed;
-    }
-    std::unique_ptr<DbfTable> indexed;
-    try {
-        indexed = DbfTable::Open(file, {OpenMode::ReadOnly, true});
-        indexed->Index()->Check();
-    } catch (const XbaseError& e) {
-        std::cerr << path << ": die Indexdatei ist nicht lesbar: " << e.what() << "\n";
-        return kCheckFailed;
-    }
-    const std::vector<std::string> names = indexed->TagNames();
-    if (names.empty()) {
-        std::cerr << path << ": der Index enthält keinen Tag\n";
-        return kCheckFailed;
-    }
-    int result = kOk;
-    const std::string key = ExpectedTag(indexed->Path());
-    if (!key.empty() && !indexed->Index()->FindTag(key)) {
-        std::cerr << path << ": dem Index fehlt der Tag " << key << "\n";
-        result = kCheckFailed;
-    }
-    for (const auto& name : names) {
-        if (CheckTag(*indexed, *indexed->Index()->FindTag(name)) != kOk) result = kCheckFailed;
-    }
-    if (result == kOk)
-        std::cout << "Index stimmt mit " << indexed->RecordCount() << " Datensätzen überein\n";
-    return result;
+    for (const auto& line : check.tags) std::cout << line << "\n";
+    for (const auto& fault : check.faults) std::cerr << fault << "\n";
+    if (!check.Passed()) return kCheckFailed;
+    std::cout << "Index stimmt mit " << check.records << " Datensätzen überein\n";
+    return kOk;
 }
 
 int Reindex(const std::string& file, const std::string& field) {
