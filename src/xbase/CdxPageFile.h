@@ -67,8 +67,9 @@ public:
     // Whether another process changed the file since this one last read its state: the
     // version number of the file header or the length differs.
     bool ChangedOnDisk() const;
-    // The length of the file on disk (pages appended since the last Flush not counted).
-    uint64_t DiskLength() const { return FileLength(); }
+    // The length of the file on disk as this one last read or wrote it (pages appended since
+    // the last Flush not counted).
+    uint64_t DiskLength() const { return m_diskLength; }
     // For every changed page that exists on disk, calls f(offset, bytes the disk holds there
     // now), before Flush writes it: what a journal must keep to undo the Flush.
     void ForEachOverwrittenPage(
@@ -98,6 +99,8 @@ private:
     std::unordered_map<uint32_t, CachedPage> m_cache;
     std::vector<uint32_t> m_dirty;  // offsets of the dirty pages
     std::unordered_set<uint32_t> m_releasedSinceFlush;
+    // Changed pages as the disk holds them, kept when they first change.
+    std::unordered_map<uint32_t, std::array<uint8_t, kPageSize>> m_originals;
     uint64_t m_generation = 0;
     // What ChangedOnDisk compares with: version number and length as last read or written.
     uint32_t m_diskVersion = 0;

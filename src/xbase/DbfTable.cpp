@@ -147,12 +147,50 @@ private:
     DbfTable& m_table;
 };
 
+// Records kept in memory in chunks of about a megabyte, so that growing never moves them.
+class RecordArena {
+public:
+    explicit RecordArena(size_t length)
+        : m_length(length), m_perChunk(std::max<size_t>(1, kChunkBytes / length)) {}
+    size_t Size() const { return m_count; }
+    char* At(size_t i) const {
+        return m_chunks[i / m_perChunk].get() + (i % m_perChunk) * m_length;
+    }
+    // A chunk has one byte more than its records, so that the byte after any record lies in
+    // the same piece of memory (for the end mark after the last one).
+    char* Add() {
+        if (m_count % m_perChunk == 0) m_chunks.emplace_back(new char[m_perChunk * m_length + 1]);
+        return At(m_count++);
+    }
+    // How many records from the i-th on lie one after the other in memory.
+    size_t RunFrom(size_t i) const { return std::min(m_count - i, m_perChunk - i % m_perChunk); }
+
+private:
+    static constexpr size_t kChunkBytes = size_t(1) << 20;
+    size_t m_length;
+    size_t m_perChunk;
+    size_t m_count = 0;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+};
+
 // The changes of the open statement, kept until it commits.
 struct DbfTable::Pending {
+    explicit Pending(size_t length) : changed(length), appended(length) {}
     uint32_t baseCount = 0;                      // records when the statement began
-    std::unordered_map<uint32_t, size_t> slots;  // changed record -> its bytes in `changed`
-    std::string changed;
-    std::string appended;  // the new records, one after the other
+    uint64_t baseLength = 0;                     // the file's length then
+    std::array<char, 7> stamp{};                 // header bytes 1 to 7 then
+    std::unordered_map<uint32_t, size_t> slots;  // changed record -> its place in `changed`
+    RecordArena changed;
+    // Per changed record: the bytes [lo, hi) that differ from the disk; what the disk holds
+    // there stands in `originals` from `at` on. Only these bytes need a way back.
+    struct Span {
+        uint32_t lo = 0;
+        uint32_t hi = 0;
+        size_t at = 0;
+    };
+    std::vector<Span> spans;
+    std::string originals;
+    RecordArena appended;  // the new records
     int flags = -1;        // the new table flags; -1: unchanged
 };
 
@@ -267,7 +305,7 @@ std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions optio
             t->CloseFile();
             continue;
         }
-        if (!t->JournalExists()) break;
+        if (!t->JournalIsHot()) break;
         if (t->m_mode != OpenMode::Exclusive &&
             journal::Read(t->m_journal).kind == journal::Contents::Kind::Redo) {
             // Finishing a pack or an index build renames files: that needs the table alone.
@@ -289,6 +327,7 @@ DbfTable::~DbfTable() {
     // The changes of a statement that did not commit are dropped with it.
     m_pending.reset();
     m_index.reset();
+    if (m_lock) CloseJournal();
     CloseFile();
 }
 
@@ -296,17 +335,62 @@ void DbfTable::CloseFile() {
     m_lock.reset();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    m_fileId = {0, 0};
 }
 
-bool DbfTable::SameFileAsPath() const {
-    struct stat held, named;
-    if (::fstat(m_fd, &held) != 0 || ::stat(m_path.c_str(), &named) != 0) return false;
-    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+bool DbfTable::SameFileAsPath() {
+    if (m_fileId.first == 0 && m_fileId.second == 0) {
+        struct stat held;
+        if (::fstat(m_fd, &held) != 0) return false;
+        m_fileId = {held.st_dev, held.st_ino};
+    }
+    struct stat named;
+    if (::stat(m_path.c_str(), &named) != 0) return false;
+    return m_fileId.first == named.st_dev && m_fileId.second == named.st_ino;
 }
 
-bool DbfTable::JournalExists() const {
+bool DbfTable::JournalIsHot() const {
     struct stat st;
-    return ::stat(m_journal.c_str(), &st) == 0;
+    return ::stat(m_journal.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+int DbfTable::JournalForWriting() {
+    // Another process may have removed the journal this table kept open: use the one at the
+    // path, so that a crash leaves it where the next user looks.
+    struct stat st;
+    if (m_journalFd >= 0) {
+        if (::stat(m_journal.c_str(), &st) == 0 && st.st_dev == m_journalId.first &&
+            st.st_ino == m_journalId.second)
+            return m_journalFd;
+        ::close(m_journalFd);
+        m_journalFd = -1;
+    }
+    const int fd = ::open(m_journal.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw XbaseError(m_journal.string(), "Journal kann nicht angelegt werden: " + ErrnoText());
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        throw XbaseError(m_journal.string(), "Journal kann nicht geöffnet werden: " + ErrnoText());
+    }
+    m_journalFd = fd;
+    m_journalId = {st.st_dev, st.st_ino};
+    if (CurrentEngineSettings().syncJournal) journal::SyncDirectory(m_path.parent_path());
+    return fd;
+}
+
+void DbfTable::CloseJournal() {
+    if (m_journalFd < 0) return;
+    // The emptied journal goes with the last writer; one that is busy keeps it.
+    FileLock* lock = WriteLock();
+    if (!lock || lock->TryLockWrite()) {
+        struct stat st;
+        if (::stat(m_journal.c_str(), &st) == 0 && st.st_size == 0 &&
+            st.st_dev == m_journalId.first && st.st_ino == m_journalId.second)
+            ::unlink(m_journal.c_str());
+        if (lock) lock->UnlockWrite();
+    }
+    ::close(m_journalFd);
+    m_journalFd = -1;
 }
 
 fs::path DbfTable::IndexPath() const {
@@ -321,7 +405,7 @@ void DbfTable::RecoverJournal(bool holdingWrite) {
     if (m_mode == OpenMode::Shared) {
         if (!holdingWrite) m_lock->LockWrite();
         try {
-            if (JournalExists()) {
+            if (JournalIsHot()) {
                 m_lock->LockCommit();
                 try {
                     RecoverWith(m_fd);
@@ -350,7 +434,7 @@ void DbfTable::RecoverJournal(bool holdingWrite) {
     try {
         FileLock lock(fd, m_path.string(), FileLock::OpenKind::None);
         lock.LockWrite();
-        if (JournalExists()) {
+        if (JournalIsHot()) {
             lock.LockCommit();
             RecoverWith(fd);
         }
@@ -388,7 +472,7 @@ void DbfTable::EnterRead() {
     try {
         m_lock->LockRead();
         m_readLocked = true;
-        if (JournalExists()) {
+        if (JournalIsHot()) {
             m_lock->UnlockRead();
             m_readLocked = false;
             RecoverJournal(false);
@@ -545,8 +629,7 @@ uint64_t DbfTable::RecordOffset(uint64_t recno) const {
 
 uint32_t DbfTable::RecordCount() {
     if (m_pending) {
-        m_count = m_pending->baseCount +
-                  static_cast<uint32_t>(m_pending->appended.size() / m_recordLength);
+        m_count = m_pending->baseCount + static_cast<uint32_t>(m_pending->appended.Size());
         return m_count;
     }
     const ReadScope reading = BeginRead();
@@ -738,14 +821,12 @@ void DbfTable::ReadRaw(uint32_t recno, uint32_t count, char* buffer) {
             for (uint64_t r = recno; r <= onDisk; ++r) {
                 const auto it = p.slots.find(static_cast<uint32_t>(r));
                 if (it != p.slots.end())
-                    std::memcpy(buffer + (r - recno) * length, p.changed.data() + it->second,
-                                length);
+                    std::memcpy(buffer + (r - recno) * length, p.changed.At(it->second), length);
             }
         }
     }
     for (uint64_t r = std::max<uint64_t>(recno, p.baseCount + uint64_t(1)); r <= last; ++r)
-        std::memcpy(buffer + (r - recno) * length,
-                    p.appended.data() + (r - p.baseCount - 1) * length, length);
+        std::memcpy(buffer + (r - recno) * length, p.appended.At(r - p.baseCount - 1), length);
 }
 
 void DbfTable::RequireWritable(const char* what) const {
@@ -825,10 +906,15 @@ DbfTable::Statement DbfTable::BeginStatement() {
         // not written to.
         if (lock && !SameFileAsPath())
             Fail("die Tabelle wurde inzwischen ersetzt; sie muss neu geöffnet werden");
-        if (JournalExists()) RecoverJournal(true);
+        if (JournalIsHot()) RecoverJournal(true);
         if (m_index && lock) m_index->RefreshIfChanged();
-        auto pending = std::make_unique<Pending>();
-        pending->baseCount = RecordCount();
+        auto pending = std::make_unique<Pending>(static_cast<size_t>(m_recordLength));
+        ReadAt(kStampOffset, pending->stamp.data(), pending->stamp.size());
+        pending->baseLength = FileSize();
+        uint8_t count[4];
+        std::memcpy(count, pending->stamp.data() + 3, 4);
+        pending->baseCount = static_cast<uint32_t>(
+            std::min<uint64_t>(ReadLe32(count), RecordsOnDisk(pending->baseLength)));
         m_pending = std::move(pending);
     } catch (...) {
         if (lock) lock->UnlockWrite();
@@ -870,37 +956,45 @@ void DbfTable::DiscardIndexChanges() {
 void DbfTable::Apply(Pending& p) {
     const auto length = static_cast<size_t>(m_recordLength);
     const bool indexChanged = m_index && m_index->HasChanges();
-    const auto appendedCount = static_cast<uint32_t>(p.appended.size() / length);
+    const auto appendedCount = static_cast<uint32_t>(p.appended.Size());
     if (p.slots.empty() && appendedCount == 0 && p.flags < 0 && !indexChanged) return;
     const EngineSettings& settings = CurrentEngineSettings();
 
     // What the statement writes into the table, as runs of bytes in file order: changed
-    // records (neighbours in one run), the appended ones with the end mark, the header.
+    // records (neighbours in one run), the appended ones, the end mark, the header.
     struct Run {
         uint64_t offset;
-        std::string bytes;
+        const char* data;
+        size_t size;
     };
     std::vector<Run> runs;
-    if (!p.slots.empty()) {
-        std::vector<std::pair<uint32_t, size_t>> order(p.slots.begin(), p.slots.end());
-        std::sort(order.begin(), order.end());
-        for (size_t i = 0; i < order.size();) {
-            size_t j = i + 1;
-            while (j < order.size() && order[j].first == order[j - 1].first + 1) ++j;
-            Run run{RecordOffset(order[i].first), {}};
-            run.bytes.reserve((j - i) * length);
-            for (size_t k = i; k < j; ++k) run.bytes.append(p.changed, order[k].second, length);
-            runs.push_back(std::move(run));
-            i = j;
+    std::vector<std::pair<uint32_t, size_t>> changed(p.slots.begin(), p.slots.end());
+    std::sort(changed.begin(), changed.end());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const char* data = p.changed.At(changed[i].second);
+        if (i > 0 && changed[i].first == changed[i - 1].first + 1 &&
+            runs.back().data + runs.back().size == data) {
+            runs.back().size += length;
+        } else {
+            runs.push_back({RecordOffset(changed[i].first), data, length});
         }
     }
-    if (appendedCount > 0) {
-        p.appended.push_back(kEndMark);
-        runs.push_back({RecordOffset(p.baseCount + uint64_t(1)), std::move(p.appended)});
-        const auto stamp = ChangeStamp(p.baseCount + appendedCount);
-        runs.push_back({kStampOffset, std::string(stamp.data(), stamp.size())});
+    const uint64_t appendAt = RecordOffset(p.baseCount + uint64_t(1));
+    for (size_t i = 0; i < appendedCount;) {
+        const size_t n = p.appended.RunFrom(i);
+        runs.push_back({appendAt + i * length, p.appended.At(i), n * length});
+        i += n;
     }
-    if (p.flags >= 0) runs.push_back({kFlagsOffset, std::string(1, static_cast<char>(p.flags))});
+    std::array<char, 7> stamp{};
+    if (appendedCount > 0) {
+        // The end mark goes with the last record.
+        p.appended.At(appendedCount - 1)[length] = kEndMark;
+        ++runs.back().size;
+        stamp = ChangeStamp(p.baseCount + appendedCount);
+        runs.push_back({kStampOffset, stamp.data(), stamp.size()});
+    }
+    const char flags = static_cast<char>(p.flags);
+    if (p.flags >= 0) runs.push_back({kFlagsOffset, &flags, 1});
 
     // Readers wait until the statement is whole.
     FileLock* lock = WriteLock();
@@ -914,15 +1008,27 @@ void DbfTable::Apply(Pending& p) {
 
     journal::Undo undo;
     if (settings.journal) {
-        undo.tableLength = FileSize();
-        for (const Run& run : runs) {
-            if (run.offset >= undo.tableLength) continue;
-            const auto n = static_cast<size_t>(
-                std::min<uint64_t>(run.bytes.size(), undo.tableLength - run.offset));
-            journal::UndoEntry entry{journal::kTableFile, run.offset, std::string(n, '\0')};
-            ReadAt(run.offset, entry.bytes.data(), n);
+        undo.tableLength = p.baseLength;
+        auto keep = [&](uint64_t offset, uint64_t end) {
+            end = std::min(end, undo.tableLength);
+            if (offset >= end) return;
+            journal::UndoEntry entry{journal::kTableFile, offset,
+                                     std::string(static_cast<size_t>(end - offset), '\0')};
+            ReadAt(offset, entry.bytes.data(), entry.bytes.size());
             undo.entries.push_back(std::move(entry));
+        };
+        for (const auto& [recno, slot] : changed) {
+            const Pending::Span& span = p.spans[slot];
+            if (span.lo < span.hi)
+                undo.entries.push_back({journal::kTableFile, RecordOffset(recno) + span.lo,
+                                        p.originals.substr(span.at, span.hi - span.lo)});
         }
+        if (appendedCount > 0) {
+            keep(appendAt, appendAt + uint64_t(appendedCount) * length + 1);
+            undo.entries.push_back(
+                {journal::kTableFile, kStampOffset, std::string(p.stamp.data(), p.stamp.size())});
+        }
+        if (p.flags >= 0) keep(kFlagsOffset, kFlagsOffset + 1);
         if (indexChanged) {
             undo.indexLength = m_index->DiskLength();
             m_index->ForEachOverwrittenPage([&](uint32_t offset, std::string bytes) {
@@ -930,22 +1036,22 @@ void DbfTable::Apply(Pending& p) {
             });
         }
         // When this fails, nothing was written.
-        journal::Write(m_journal, undo, settings.syncJournal);
+        journal::WriteTo(JournalForWriting(), m_journal, undo, settings.syncJournal);
     }
     try {
-        for (const Run& run : runs) WriteAt(run.offset, run.bytes.data(), run.bytes.size());
+        for (const Run& run : runs) WriteAt(run.offset, run.data, run.size);
         if (indexChanged) m_index->Flush();
         if (settings.syncJournal) {
             journal::SyncFile(m_fd, m_path.string());
             if (indexChanged) m_index->Sync();
         }
-        if (settings.journal) journal::Remove(m_journal);
+        if (settings.journal) journal::Clear(m_journalFd, m_journal, settings.syncJournal);
     } catch (...) {
         // Put everything back; when that fails too, the journal stays for the next user.
         if (settings.journal) {
             try {
                 journal::ApplyUndo(undo, m_fd, m_path.string(), IndexPath(), settings.syncJournal);
-                journal::Remove(m_journal);
+                journal::Clear(m_journalFd, m_journal, settings.syncJournal);
             } catch (...) {
             }
         }
@@ -961,16 +1067,41 @@ void DbfTable::StageRecord(uint32_t recno, std::string_view oldBytes, std::strin
     const auto length = static_cast<size_t>(m_recordLength);
     UpdateIndexForWrite(recno, oldBytes, newBytes);
     if (recno > p.baseCount) {
-        std::memcpy(p.appended.data() + (recno - p.baseCount - 1) * length, newBytes.data(),
-                    length);
+        std::memcpy(p.appended.At(recno - p.baseCount - 1), newBytes.data(), length);
         return;
     }
-    const auto [it, added] = p.slots.try_emplace(recno, p.changed.size());
+    // The bytes in which `a` and `b` differ: [lo, hi), empty when none.
+    auto differ = [length](const char* a, const char* b) {
+        size_t lo = 0;
+        while (lo < length && a[lo] == b[lo]) ++lo;
+        size_t hi = length;
+        while (hi > lo && a[hi - 1] == b[hi - 1]) --hi;
+        return std::pair<uint32_t, uint32_t>(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi));
+    };
+    const auto [it, added] = p.slots.try_emplace(recno, p.changed.Size());
     if (added) {
-        p.changed.append(newBytes);
-    } else {
-        std::memcpy(p.changed.data() + it->second, newBytes.data(), length);
+        std::memcpy(p.changed.Add(), newBytes.data(), length);
+        const auto [lo, hi] = differ(oldBytes.data(), newBytes.data());
+        p.spans.push_back({lo, hi, p.originals.size()});
+        p.originals.append(oldBytes.data() + lo, hi - lo);
+        return;
     }
+    // Changed again: the span grows by what differs now; outside the old span the staged
+    // bytes are still those of the disk.
+    char* staged = p.changed.At(it->second);
+    Pending::Span& span = p.spans[it->second];
+    const auto [lo, hi] = differ(staged, newBytes.data());
+    if (lo < hi) {
+        const uint32_t from = span.lo < span.hi ? std::min(span.lo, lo) : lo;
+        const uint32_t to = span.lo < span.hi ? std::max(span.hi, hi) : hi;
+        std::string original(staged + from, to - from);
+        if (span.lo < span.hi)
+            original.replace(span.lo - from, span.hi - span.lo, p.originals, span.at,
+                             span.hi - span.lo);
+        span = {from, to, p.originals.size()};
+        p.originals += original;
+    }
+    std::memcpy(staged, newBytes.data(), length);
 }
 
 uint32_t DbfTable::Append(const Record& record) {
@@ -986,12 +1117,12 @@ uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
         const uint32_t before = RecordCount();
         if (uint64_t(before) + count > 0xFFFFFFFFull) Fail("Anfügen: zu viele Datensätze");
         const auto length = static_cast<size_t>(m_recordLength);
-        std::string& appended = m_pending->appended;
-        const size_t at = appended.size();
-        appended.append(records, size_t(count) * length);
+        RecordArena& appended = m_pending->appended;
+        const size_t at = appended.Size();
         for (uint32_t i = 0; i < count; ++i) {
-            char& flag = appended[at + size_t(i) * length];
-            flag = flag == '*' ? '*' : ' ';
+            char* record = appended.Add();
+            std::memcpy(record, records + size_t(i) * length, length);
+            record[0] = record[0] == '*' ? '*' : ' ';
         }
         m_count = before + count;
         if (m_index) {
@@ -999,8 +1130,7 @@ uint32_t DbfTable::AppendRaw(const char* records, uint32_t count) {
                 CdxTag* tag = m_index->FindTag(name);
                 const FieldDef& f = m_fields[TagField(*tag)];
                 for (uint32_t i = 0; i < count; ++i) {
-                    tag->Insert(std::string_view(
-                                    appended.data() + at + size_t(i) * length + f.offset, f.length),
+                    tag->Insert(std::string_view(appended.At(at + i) + f.offset, f.length),
                                 before + 1 + i);
                 }
             }
@@ -1309,7 +1439,7 @@ void DbfTable::Pack() {
     try {
         CommitRedo(redo);
     } catch (...) {
-        if (!JournalExists() && fs::exists(tmpPath, ec)) {
+        if (!JournalIsHot() && fs::exists(tmpPath, ec)) {
             // Nothing was replaced: go on with the old files.
             m_lock->MoveTo(m_fd);
             ::close(tfd);
@@ -1319,11 +1449,13 @@ void DbfTable::Pack() {
         } else {
             ::close(m_fd);
             m_fd = tfd;
+            m_fileId = {0, 0};
         }
         throw;
     }
     ::close(m_fd);
     m_fd = tfd;
+    m_fileId = {0, 0};
     m_count = kept;
     if (!tags.empty()) AdoptIndex(CdxFile::Open(cdx, true));
 }

@@ -241,12 +241,16 @@ private:
     void CommitRedo(const journal::Redo& redo);
     void EnterRead();
     void LeaveRead();
-    bool JournalExists() const;
+    // A journal with content: a statement that did not end (an empty one is kept by writers).
+    bool JournalIsHot() const;
+    // The descriptor of this table's journal file, opened (or created) when needed.
+    int JournalForWriting();
+    void CloseJournal();
     // Finishes a statement another process left behind (see Journal.h), under the locks that
     // keep writers and readers out; `holdingWrite`: this table holds its write lock already.
     void RecoverJournal(bool holdingWrite);
     void RecoverWith(int fd);
-    bool SameFileAsPath() const;
+    bool SameFileAsPath();
     void CloseFile();
     std::filesystem::path IndexPath() const;
     std::vector<std::pair<std::string, std::string>> RebuildableTags(const char* what);
@@ -261,8 +265,11 @@ private:
 
     std::filesystem::path m_path;
     std::filesystem::path m_journal;
+    int m_journalFd = -1;
+    std::pair<uint64_t, uint64_t> m_journalId{0, 0};
     OpenMode m_mode = OpenMode::ReadOnly;
     int m_fd = -1;
+    std::pair<uint64_t, uint64_t> m_fileId{0, 0};  // device and inode of m_fd, once asked
     std::unique_ptr<FileLock> m_lock;
     const CodePage* m_codePage = nullptr;
     std::vector<FieldDef> m_fields;

@@ -187,6 +187,12 @@ void FileLock::LockWrite() {
     m_writeDepth = 1;
 }
 
+bool FileLock::TryLockWrite() {
+    if (m_writeDepth == 0 && !SetLock(m_fd, F_WRLCK, kWriteLockOffset)) return false;
+    ++m_writeDepth;
+    return true;
+}
+
 void FileLock::UnlockWrite() {
     if (m_writeDepth == 0) return;
     if (--m_writeDepth == 0) SetLock(m_fd, F_UNLCK, kWriteLockOffset);

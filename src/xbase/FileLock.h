@@ -34,6 +34,8 @@ public:
 
     // Re-entrant. Throws LockError after the lock wait.
     void LockWrite();
+    // Without waiting; false when another holder has it.
+    bool TryLockWrite();
     void UnlockWrite();
     bool HoldsWrite() const { return m_writeDepth > 0; }
 

@@ -167,7 +167,7 @@ fs::path PathFor(const fs::path& table) {
     return table.parent_path() / (table.stem().string() + (lower ? ".tjn" : ".TJN"));
 }
 
-void Write(const fs::path& path, const Undo& undo, bool sync) {
+static std::string UndoBytes(const Undo& undo) {
     std::string out = Begin(kKindUndo);
     size_t size = out.size() + 20;
     for (const UndoEntry& e : undo.entries) size += 16 + e.bytes.size();
@@ -183,7 +183,26 @@ void Write(const fs::path& path, const Undo& undo, bool sync) {
         out += e.bytes;
     }
     Finish(out);
-    WriteBytes(path, out, sync);
+    return out;
+}
+
+void Write(const fs::path& path, const Undo& undo, bool sync) {
+    WriteBytes(path, UndoBytes(undo), sync);
+}
+
+void WriteTo(int fd, const fs::path& path, const Undo& undo, bool sync) {
+    const std::string bytes = UndoBytes(undo);
+    if (PwriteFully(fd, 0, bytes.data(), bytes.size()) && (!sync || ::fdatasync(fd) == 0)) return;
+    const std::string error = ErrnoText();
+    if (::ftruncate(fd, 0) != 0) ::unlink(path.c_str());
+    throw XbaseError(path.string(), "Journal kann nicht geschrieben werden: " + error);
+}
+
+void Clear(int fd, const fs::path& path, bool sync) {
+    if (::ftruncate(fd, 0) == 0 && (!sync || ::fdatasync(fd) == 0)) return;
+    const std::string error = ErrnoText();
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
+    throw XbaseError(path.string(), "Journal kann nicht geleert werden: " + error);
 }
 
 void Write(const fs::path& path, const Redo& redo, bool sync) {

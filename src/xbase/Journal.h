@@ -3,8 +3,8 @@
 // The statement journal of a table. Every change of a table (an append, a posted record, an
 // UPDATE, DELETE or INSERT, a pack, an index build) is one statement. Before a statement
 // writes anything, its journal lies complete beside the table; when the statement is done the
-// journal is removed. A journal that is still there belongs to a statement that did not end:
-// whoever opens or next uses the table finishes it first, so the table and its index are
+// journal is emptied (or removed). A journal with content belongs to a statement that did not
+// end: whoever opens or next uses the table finishes it first, so the table and its index are
 // always as before a statement or as after it.
 //
 // File: the table's name with the extension ".TJN" ("F900Y24U.DBF" -> "F900Y24U.TJN"; the
@@ -21,6 +21,8 @@
 //       32        the body of the kind
 // A journal that is shorter than its length or whose check sum does not match was not written
 // to the end; then its statement had not written anything yet, and the journal is dropped.
+// An empty file is no journal: a writer keeps its journal file between statements, emptied,
+// and removes it when it closes the table.
 //
 // Undo (original bytes, written before a statement changes records and index pages in place):
 //        0     8  length of the table file before the statement
@@ -84,6 +86,12 @@ std::filesystem::path PathFor(const std::filesystem::path& table);
 // XbaseError naming the journal; then no journal is left behind.
 void Write(const std::filesystem::path& path, const Undo& undo, bool sync);
 void Write(const std::filesystem::path& path, const Redo& redo, bool sync);
+// The same through `fd`, open for reading and writing on the (empty) journal at `path`; when it
+// fails, the journal is left empty.
+void WriteTo(int fd, const std::filesystem::path& path, const Undo& undo, bool sync);
+// Empties the journal: its statement is done. When that fails the journal is removed; throws
+// XbaseError when it stays.
+void Clear(int fd, const std::filesystem::path& path, bool sync);
 
 struct Contents {
     enum class Kind { Incomplete, Undo, Redo };

@@ -175,7 +175,11 @@ TEST_P(CrashTest, EveryFaultLeavesTheRowsFromBeforeOrAfterAndASoundIndex) {
             ASSERT_NO_THROW(rows = Rows(path)) << o.output;
             const IndexCheck check = CheckIndex(path, "INVENT_NR");
             EXPECT_TRUE(check.Passed()) << (check.faults.empty() ? "" : check.faults[0]);
-            EXPECT_FALSE(fs::exists(journal::PathFor(path)));
+            // No journal with content is left (a killed writer may leave an empty one).
+            std::error_code ec;
+            EXPECT_EQ(
+                fs::exists(journal::PathFor(path)) ? fs::file_size(journal::PathFor(path), ec) : 0u,
+                0u);
             if (done) {
                 EXPECT_EQ(rows, after) << o.output;
                 break;
