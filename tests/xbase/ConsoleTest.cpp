@@ -104,6 +104,10 @@ TEST(ConsoleTest, UsageAndIoErrors) {
     EXPECT_EQ(rc, 2);
     Tool("frobnicate x", rc);
     EXPECT_EQ(rc, 2);
+    for (const char* option : {"--sync=vielleicht", "--warten=-1", "--warten=zehn", "--eilig"}) {
+        Tool(std::string(option) + " info x", rc);
+        EXPECT_EQ(rc, 2) << option;
+    }
     const std::string missing = (dir / "NOPE.DBF").string();
     std::string out = Tool("info " + missing, rc);
     EXPECT_EQ(rc, 2);

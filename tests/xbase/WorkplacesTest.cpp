@@ -248,6 +248,9 @@ TEST(WorkplacesTest, AReaderInTagOrderSeesEveryCompletedChangeOfAnotherProcess) 
     reader.SetIndexTag("INVENT_NR");
     reader.Open();
     ASSERT_EQ(reader.RecordCount(), 40);
+    auto seeker = DbfTable::Open(path, {OpenMode::ReadOnly});
+    CdxTag* byKey = seeker->Index()->FindTag("INVENT_NR");
+    EXPECT_FALSE(byKey->Seek("A0001")->Key().rfind("A0001", 0) == 0);
 
     // Appends by another process appear at the next Refresh, in key order.
     ChildProcess one([&](const Channel&) {
@@ -262,6 +265,10 @@ TEST(WorkplacesTest, AReaderInTagOrderSeesEveryCompletedChangeOfAnotherProcess) 
     ASSERT_EQ(reader.RecordCount(), 41);
     reader.First();
     EXPECT_EQ(reader.FieldValue("INVENT_NR"), Value("A0001"));
+    // A seek of a table opened before the append finds it too.
+    const auto found = byKey->Seek("A0001");
+    ASSERT_TRUE(found->Valid());
+    EXPECT_EQ(found->RecNo(), 41u);
 
     // A writer that appends and deletes without pause; every view of the reader is whole.
     ChildProcess writer([&](const Channel&) {
