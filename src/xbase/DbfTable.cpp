@@ -314,6 +314,8 @@ std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions optio
             continue;
         }
         t->RecoverJournal(false);
+        // Nobody may write here: the table is read as it is.
+        if (t->JournalIsHot()) break;
         t->CloseFile();  // open again: the files may have been replaced
     }
     t->ReadHeader();
@@ -941,8 +943,10 @@ void DbfTable::EndStatement(bool commit) {
             Apply(*pending);
         } else {
             DiscardIndexChanges();
+            m_count = pending->baseCount;
         }
     } catch (...) {
+        m_count = pending->baseCount;
         if (lock) lock->UnlockWrite();
         throw;
     }
