@@ -351,19 +351,21 @@ bool DbfTable::SameFileAsPath() {
     return m_fileId.first == named.st_dev && m_fileId.second == named.st_ino;
 }
 
-bool DbfTable::JournalIsHot() const {
+bool DbfTable::JournalIsHot() {
     struct stat st;
-    return ::stat(m_journal.c_str(), &st) == 0 && st.st_size > 0;
+    const bool present = ::stat(m_journal.c_str(), &st) == 0;
+    m_journalSeen = present ? std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino)
+                            : std::pair<uint64_t, uint64_t>(0, 0);
+    return present && st.st_size > 0;
 }
 
 int DbfTable::JournalForWriting() {
     // Another process may have removed the journal this table kept open: use the one at the
     // path, so that a crash leaves it where the next user looks.
+    // The statement looked at the journal when it began, under its lock.
     struct stat st;
     if (m_journalFd >= 0) {
-        if (::stat(m_journal.c_str(), &st) == 0 && st.st_dev == m_journalId.first &&
-            st.st_ino == m_journalId.second)
-            return m_journalFd;
+        if (m_journalSeen == m_journalId) return m_journalFd;
         ::close(m_journalFd);
         m_journalFd = -1;
     }
@@ -376,6 +378,7 @@ int DbfTable::JournalForWriting() {
     }
     m_journalFd = fd;
     m_journalId = {st.st_dev, st.st_ino};
+    m_journalSeen = m_journalId;
     if (CurrentEngineSettings().syncJournal) journal::SyncDirectory(m_path.parent_path());
     return fd;
 }
@@ -465,6 +468,7 @@ void DbfTable::RecoverWith(int fd) {
             break;
     }
     journal::Remove(m_journal);
+    m_journalSeen = {0, 0};
     if (m_index) m_index->Reload();
 }
 

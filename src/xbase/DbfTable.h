@@ -242,7 +242,8 @@ private:
     void EnterRead();
     void LeaveRead();
     // A journal with content: a statement that did not end (an empty one is kept by writers).
-    bool JournalIsHot() const;
+    // Notes which file is at the journal's path for JournalForWriting.
+    bool JournalIsHot();
     // The descriptor of this table's journal file, opened (or created) when needed.
     int JournalForWriting();
     void CloseJournal();
@@ -266,7 +267,8 @@ private:
     std::filesystem::path m_path;
     std::filesystem::path m_journal;
     int m_journalFd = -1;
-    std::pair<uint64_t, uint64_t> m_journalId{0, 0};
+    std::pair<uint64_t, uint64_t> m_journalId{0, 0};    // device and inode of m_journalFd
+    std::pair<uint64_t, uint64_t> m_journalSeen{0, 0};  // ... of the file at the path, last seen
     OpenMode m_mode = OpenMode::ReadOnly;
     int m_fd = -1;
     std::pair<uint64_t, uint64_t> m_fileId{0, 0};  // device and inode of m_fd, once asked
