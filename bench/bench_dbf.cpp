@@ -1,7 +1,9 @@
 // Table scans and appends of the DBF engine, each beside its baseline in the same run:
 //   - summing AFA_BETRAG over a 100,000-record asset table vs. read() of the same file;
 //   - appending with a maintained CDX tag at 1,000 / 10,000 / 100,000 records vs. appending
-//     without an index (the cost per append must stay flat as the table grows).
+//     without an index (the cost per append must stay flat as the table grows); each append is
+//     a statement with its journal, not synced to disk (bench_statements measures the journal
+//     and syncing).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include "AssetLayout.h"
 #include "xbase/DbfTable.h"
+#include "xbase/EngineSettings.h"
 
 namespace fs = std::filesystem;
 using namespace xbase;
@@ -36,7 +39,9 @@ fs::path MakeTable(int n, bool indexed) {
     DbfTable::Create(path, bench::AssetFields());
     auto t = DbfTable::Open(path, {OpenMode::Exclusive});
     std::mt19937 rng(42);
+    DbfTable::Statement all = t->BeginStatement();
     for (int i = 0; i < n; ++i) t->Append(bench::AssetRecord(*t, i, rng));
+    all.Commit();
     if (indexed) t->CreateTag("INVENT_NR", "INVENT_NR");
     return path;
 }
@@ -83,6 +88,9 @@ void AppendBench(benchmark::State& state, bool indexed) {
                       fs::path(dst).replace_extension(".CDX"),
                       fs::copy_options::overwrite_existing);
     }
+    EngineSettings unsynced = CurrentEngineSettings();
+    unsynced.syncJournal = false;
+    ScopedEngineSettings settings(unsynced);
     auto t = DbfTable::Open(dst, {OpenMode::Shared});
     std::mt19937 rng(7);
     int i = n;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -94,7 +95,15 @@ void FillTables(const Data& data) {
 
     std::mt19937 rng(20240101);
     Record record = big->NewRecord();
+    // The records go in as statements of 10,000 records each.
+    std::optional<DbfTable::Statement> bigWriting, smallWriting;
     for (int i = 0; i < kRecords; ++i) {
+        if (i % 10000 == 0) {
+            if (bigWriting) bigWriting->Commit();
+            if (smallWriting) smallWriting->Commit();
+            bigWriting.emplace(big->BeginStatement());
+            smallWriting.emplace(small->BeginStatement());
+        }
         const std::vector<Value> values = bench::AssetValues(bench::MakeAsset(i, rng));
         sqlite3_reset(stmt);
         for (int f = 0; f < big->FieldCount(); ++f) {
@@ -116,6 +125,8 @@ void FillTables(const Data& data) {
         if (i < kCopyRecords) small->Append(record);
         Check(sqlite3_step(stmt), lite, "insert");
     }
+    if (bigWriting) bigWriting->Commit();
+    if (smallWriting) smallWriting->Commit();
     sqlite3_finalize(stmt);
     Check(sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr), lite, "commit");
     // The copy source for SQLite's INSERT ... SELECT.

@@ -1,22 +1,30 @@
 // tavo-db: the xBase console. Looks into and maintains DBF tables and their CDX indexes.
 //
-//   tavo-db info DATEI                header, code page, signature, fields, tags
-//   tavo-db dump DATEI [--deleted]    records as UTF-8 CSV
-//   tavo-db index DATEI               tags and a check of every key against the records
-//   tavo-db reindex DATEI FELD        drops the index and builds one tag on FELD
-//   tavo-db pack DATEI                removes deleted records
-//   tavo-db sql VERZEICHNIS "ANWEISUNG" [--param NAME=WERT ...]
+//   tavo-db [OPTIONEN] info DATEI              header, code page, signature, fields, tags
+//   tavo-db [OPTIONEN] dump DATEI [--deleted]  records as UTF-8 CSV
+//   tavo-db [OPTIONEN] index DATEI             checks the index: the file, its tags, every key
+//   tavo-db [OPTIONEN] reindex DATEI FELD      builds a new index with one tag on FELD
+//   tavo-db [OPTIONEN] pack DATEI              removes deleted records
+//   tavo-db [OPTIONEN] sql VERZEICHNIS "ANWEISUNG" [--param NAME=WERT ...]
+//
+// Options: --sync=an|aus (sync the journal and the tables to disk; default an),
+//          --warten=SEKUNDEN (the longest a lock is waited for; default 10).
 //
 // Exit codes: 0 ok, 1 check failed, 2 usage or I/O error.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "xbase/CdxIndex.h"
 #include "xbase/DbfTable.h"
+#include "xbase/EngineSettings.h"
+#include "xbase/FileNames.h"
+#include "xbase/IndexCheck.h"
 #include "xbase/Numeric.h"
 #include "xbase/XbaseError.h"
 #include "xbase/sql/SqlCommand.h"
@@ -30,10 +38,56 @@ constexpr int kCheckFailed = 1;
 constexpr int kUsage = 2;
 
 int Usage() {
-    std::cerr << "Aufruf: tavo-db info DATEI | dump DATEI [--deleted] | index DATEI | "
-                 "reindex DATEI FELD | pack DATEI | sql VERZEICHNIS \"ANWEISUNG\" "
-                 "[--param NAME=WERT ...]\n";
+    std::cerr << "Aufruf: tavo-db [--sync=an|aus] [--warten=SEKUNDEN] info DATEI | "
+                 "dump DATEI [--deleted] | index DATEI | reindex DATEI FELD | pack DATEI | "
+                 "sql VERZEICHNIS \"ANWEISUNG\" [--param NAME=WERT ...]\n";
     return kUsage;
+}
+
+// Reads the leading options into the engine settings; false for an unknown or wrong one.
+bool ApplyOption(const std::string& option) {
+    EngineSettings settings = CurrentEngineSettings();
+    if (option == "--sync=an" || option == "--sync=aus") {
+        settings.syncJournal = option == "--sync=an";
+    } else if (option.rfind("--warten=", 0) == 0) {
+        std::string text = option.substr(9);
+        std::replace(text.begin(), text.end(), ',', '.');
+        double seconds = -1;
+        const auto res = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size() || seconds < 0 ||
+            seconds > 3600)
+            return false;
+        settings.lockWait = std::chrono::milliseconds(static_cast<long>(seconds * 1000 + 0.5));
+    } else {
+        return false;
+    }
+    SetEngineSettings(settings);
+    return true;
+}
+
+// The tag the program's layouts give a per-year table by its name ("F900Y24U.DBF": the
+// asset table, key INVENT_NR); empty for other tables.
+std::string ExpectedTag(const std::filesystem::path& path) {
+    const std::string name = UpperAscii(path.filename().string());
+    auto digit = [&](size_t i) { return name[i] >= '0' && name[i] <= '9'; };
+    if (name.size() != 12 || name.substr(8) != ".DBF" || !digit(1) || !digit(2) || !digit(3) ||
+        (name[4] != 'X' && name[4] != 'Y') || !digit(5) || !digit(6))
+        return {};
+    const char kind = name[7];
+    if (name[0] == 'F') return kind == 'P' ? "GRUPPEN_NR" : kind == 'U' ? "INVENT_NR" : "";
+    if (name[0] != 'A') return {};
+    switch (kind) {
+        case 'O':
+            return "KNR";
+        case 'P':
+            return "GNR";
+        case 'R':
+            return "BBA";
+        case 'U':
+            return "CHRON";
+        default:
+            return {};
+    }
 }
 
 std::string FieldText(const DbfTable& t, const char* rec, int i) {
@@ -102,65 +156,22 @@ int Dump(const std::string& file, bool withDeleted) {
 }
 
 int Index(const std::string& file) {
-    auto t = DbfTable::Open(file, {OpenMode::ReadOnly, true});
-    if (!t->HasStructuralIndex()) {
-        std::cout << t->Path().string() << ": kein strukturierter Index\n";
+    const IndexCheck check = CheckIndex(file, ExpectedTag(ResolveNoCase(file)));
+    if (!check.hasIndex) {
+        std::cout << ResolveNoCase(file).string() << ": kein strukturierter Index\n";
         return kOk;
     }
-    if (!t->Index()) {
-        std::cerr << t->Path().string() << ": die strukturierte Indexdatei fehlt\n";
-        return kCheckFailed;
-    }
-    const uint32_t count = t->RecordCount();
-    int result = kOk;
-    for (const auto& name : t->TagNames()) {
-        CdxTag* tag = t->Index()->FindTag(name);
-        tag->Check();
-        const std::vector<CdxEntry> actual = tag->Entries();
-        std::cout << "Tag " << name << ": Ausdruck " << tag->Expression() << ", Länge "
-                  << tag->KeyLength() << ", " << actual.size() << " Einträge\n";
-        std::vector<CdxEntry> expected;
-        expected.reserve(count);
-        Record record = t->NewRecord();
-        t->ScanRaw([&](uint32_t recno, const char* rec) {
-            record.Bytes().assign(rec, static_cast<size_t>(t->RecordLength()));
-            expected.push_back({t->KeyOf(*tag, record), recno});
-        });
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const CdxEntry& a, const CdxEntry& b) {
-                             return a.key != b.key ? a.key < b.key : a.recno < b.recno;
-                         });
-        if (tag->IsDescending()) std::reverse(expected.begin(), expected.end());
-        size_t i = 0;
-        for (; i < std::min(actual.size(), expected.size()); ++i) {
-            if (actual[i].key != expected[i].key || actual[i].recno != expected[i].recno) break;
-        }
-        if (i < actual.size() || i < expected.size()) {
-            std::string what;
-            if (i < expected.size() && i < actual.size())
-                what = "Eintrag " + std::to_string(i + 1) + " ist Datensatz " +
-                       std::to_string(actual[i].recno) + " '" + t->Codec().ToUtf8(actual[i].key) +
-                       "', erwartet Datensatz " + std::to_string(expected[i].recno) + " '" +
-                       t->Codec().ToUtf8(expected[i].key) + "'";
-            else if (i < expected.size())
-                what = "Datensatz " + std::to_string(expected[i].recno) + " '" +
-                       t->Codec().ToUtf8(expected[i].key) + "' fehlt";
-            else
-                what = "Eintrag " + std::to_string(i + 1) + " verweist auf Datensatz " +
-                       std::to_string(actual[i].recno) + ", der diesen Schlüssel nicht hat";
-            std::cerr << t->Path().string() << ": Tag " << name
-                      << " passt nicht zur Tabelle: " << what << "\n";
-            result = kCheckFailed;
-        }
-    }
-    if (result == kOk) std::cout << "Index stimmt mit " << count << " Datensätzen überein\n";
-    return result;
+    for (const auto& line : check.tags) std::cout << line << "\n";
+    for (const auto& fault : check.faults) std::cerr << fault << "\n";
+    if (!check.Passed()) return kCheckFailed;
+    std::cout << "Index stimmt mit " << check.records << " Datensätzen überein\n";
+    return kOk;
 }
 
 int Reindex(const std::string& file, const std::string& field) {
-    auto t = DbfTable::Open(file, {OpenMode::Exclusive, true});
-    t->DropIndexes();
-    t->CreateTag(field, field);
+    // The old index is not opened: it may be in any state.
+    auto t = DbfTable::Open(file, {OpenMode::Exclusive, false});
+    t->RebuildIndex({{field, field}});
     std::cout << t->Path().string() << ": Tag " << field << " über " << t->RecordCount()
               << " Datensätze aufgebaut\n";
     return kOk;
@@ -177,7 +188,15 @@ int Pack(const std::string& file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int rawArgc, char** rawArgv) {
+    std::vector<char*> args{rawArgv[0]};
+    int first = 1;
+    for (; first < rawArgc && std::string(rawArgv[first]).rfind("--", 0) == 0; ++first) {
+        if (!ApplyOption(rawArgv[first])) return Usage();
+    }
+    for (int i = first; i < rawArgc; ++i) args.push_back(rawArgv[i]);
+    const int argc = static_cast<int>(args.size());
+    char** argv = args.data();
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     const std::string file = argv[2];

@@ -87,9 +87,21 @@ void WriteHeaderFields(uint8_t* h, uint8_t* pool, int keyLength, uint8_t options
 
 class CdxFileImpl;
 
+// A read of the tags: inside the gate of the file.
+class ReadScope {
+public:
+    explicit ReadScope(CdxFileImpl& file);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    CdxFile::ReadGate* m_gate;
+};
+
 class CursorImpl final : public CdxTag::Cursor {
 public:
-    explicit CursorImpl(Tree& tree) : m_cursor(tree) {}
+    CursorImpl(CdxFileImpl& owner, Tree& tree);
     TreeCursor& Inner() { return m_cursor; }
 
     bool Valid() const override { return m_cursor.Valid(); }
@@ -98,11 +110,15 @@ public:
         return m_cursor.Valid() ? m_cursor.Current().key : kEmpty;
     }
     uint32_t RecNo() const override { return m_cursor.Valid() ? m_cursor.Current().recno : 0; }
-    void Next() override { m_cursor.Next(); }
-    void Prev() override { m_cursor.Prev(); }
+    void Next() override { Move(true); }
+    void Prev() override { Move(false); }
 
 private:
+    void Move(bool forward);
+
+    CdxFileImpl& m_owner;
     TreeCursor m_cursor;
+    uint64_t m_generation;
 };
 
 class CdxTagImpl final : public CdxTag {
@@ -174,7 +190,18 @@ public:
     void Check() override;
     void Flush() override;
     void Reload() override;
+    bool RefreshIfChanged() override;
+    void SetReadGate(ReadGate* gate) override { m_gate = gate; }
+    bool HasChanges() const override { return m_file.Dirty(); }
+    uint64_t DiskLength() const override { return m_file.DiskLength(); }
+    void ForEachOverwrittenPage(
+        const std::function<void(uint32_t offset, std::string bytes)>& f) override {
+        StampVersions();
+        m_file.ForEachOverwrittenPage(f);
+    }
+    void Sync() override { m_file.Sync(); }
 
+    ReadGate* Gate() const { return m_gate; }
     PageFile& File() { return m_file; }
     void RequireWritable() {
         if (!m_file.Writable()) m_file.Fail("der Index ist nur zum Lesen geöffnet");
@@ -185,6 +212,8 @@ private:
     void WriteEmptyFile();
     void LoadDirectory();
     CdxTagImpl* FindLive(std::string_view name);
+    // Counts up the version numbers of the headers for the changes waiting for Flush.
+    void StampVersions();
     // The tag object of this name, brought up to `info`; a new one for a name not seen before
     // (objects handed out once stay valid for the life of the file).
     CdxTagImpl* Adopt(const std::string& name, const TagInfo& info);
@@ -196,7 +225,44 @@ private:
     Tree m_directory;
     std::vector<std::unique_ptr<CdxTagImpl>> m_tags;  // every tag object ever handed out
     std::vector<CdxTagImpl*> m_order;                 // live tags in directory order
+    ReadGate* m_gate = nullptr;
+    bool m_stamped = false;  // the waiting changes carry their version numbers
 };
+
+ReadScope::ReadScope(CdxFileImpl& file) : m_gate(file.Gate()) {
+    if (m_gate) m_gate->EnterRead();
+}
+
+ReadScope::~ReadScope() {
+    if (m_gate) m_gate->LeaveRead();
+}
+
+CursorImpl::CursorImpl(CdxFileImpl& owner, Tree& tree)
+    : m_owner(owner), m_cursor(tree), m_generation(owner.File().Generation()) {}
+
+void CursorImpl::Move(bool forward) {
+    if (!m_cursor.Valid()) return;
+    ReadScope reading(m_owner);
+    if (m_owner.File().Generation() == m_generation) {
+        forward ? m_cursor.Next() : m_cursor.Prev();
+        return;
+    }
+    // The index changed since the cursor came here: find the place of the current entry in
+    // the index as it is now and move from there.
+    m_generation = m_owner.File().Generation();
+    const Item was = m_cursor.Current();
+    m_cursor.SeekEntry(was.key, was.recno);
+    const bool still = m_cursor.Valid() && SameEntry(m_cursor.Current(), was);
+    if (forward) {
+        if (still) m_cursor.Next();
+        return;  // else the cursor is on the first entry after the one that went
+    }
+    if (m_cursor.Valid()) {
+        m_cursor.Prev();
+    } else {
+        m_cursor.Last();
+    }
+}
 
 // ---- CdxTagImpl ----
 
@@ -248,34 +314,38 @@ bool CdxTagImpl::Remove(std::string_view key, uint32_t recno) {
 }
 
 std::unique_ptr<CdxTag::Cursor> CdxTagImpl::First() {
+    ReadScope reading(m_owner);
     RequireLive();
     m_owner.Trim();
-    auto c = std::make_unique<CursorImpl>(m_tree);
+    auto c = std::make_unique<CursorImpl>(m_owner, m_tree);
     c->Inner().First();
     return c;
 }
 
 std::unique_ptr<CdxTag::Cursor> CdxTagImpl::Last() {
+    ReadScope reading(m_owner);
     RequireLive();
     m_owner.Trim();
-    auto c = std::make_unique<CursorImpl>(m_tree);
+    auto c = std::make_unique<CursorImpl>(m_owner, m_tree);
     c->Inner().Last();
     return c;
 }
 
 std::unique_ptr<CdxTag::Cursor> CdxTagImpl::Seek(std::string_view key) {
+    ReadScope reading(m_owner);
     RequireLive();
     if (key.size() > static_cast<size_t>(m_info.keyLength)) {
         m_owner.File().Fail("Suchschlüssel mit " + std::to_string(key.size()) +
                             " Bytes ist länger als die Schlüssellänge von Tag " + m_name);
     }
     m_owner.Trim();
-    auto c = std::make_unique<CursorImpl>(m_tree);
+    auto c = std::make_unique<CursorImpl>(m_owner, m_tree);
     c->Inner().Seek(key);
     return c;
 }
 
 std::vector<CdxEntry> CdxTagImpl::Entries() {
+    ReadScope reading(m_owner);
     RequireLive();
     m_owner.Trim();
     std::vector<CdxEntry> out;
@@ -286,6 +356,7 @@ std::vector<CdxEntry> CdxTagImpl::Entries() {
 }
 
 void CdxTagImpl::Check() {
+    ReadScope reading(m_owner);
     RequireLive();
     m_owner.Trim();
     std::unordered_set<uint32_t> seen;
@@ -471,6 +542,7 @@ void CdxFileImpl::DropTag(std::string_view name) {
 }
 
 void CdxFileImpl::Check() {
+    ReadScope reading(*this);
     m_file.Trim();
     std::unordered_set<uint32_t> seen;
     m_directory.Check(seen);
@@ -498,28 +570,42 @@ void CdxFileImpl::Check() {
     }
 }
 
-void CdxFileImpl::Flush() {
-    auto bump = [&](Tree& tree) {
-        if (!tree.Changed()) return;
-        const uint32_t header = tree.HeaderOffset();
+void CdxFileImpl::StampVersions() {
+    if (m_stamped || !m_file.Writable() || !m_file.Dirty()) return;
+    auto bump = [&](uint32_t header) {
         uint8_t* h =
             m_file.Write(header, header == 0 ? WriteOrder::FileHeader : WriteOrder::TagHeader);
         PutLe32(h + kHdrVersion, GetLe32(h + kHdrVersion) + 1);
     };
-    if (m_file.Writable()) {
-        bump(m_directory);
-        for (CdxTagImpl* tag : m_order) bump(tag->GetTree());
+    // The file header counts every change, so that other processes see that their cached
+    // pages are out of date; a tag header counts the changes of its tag.
+    bump(0);
+    for (CdxTagImpl* tag : m_order) {
+        if (tag->GetTree().Changed()) bump(tag->GetTree().HeaderOffset());
     }
+    m_stamped = true;
+}
+
+void CdxFileImpl::Flush() {
+    StampVersions();
+    m_stamped = false;
     m_file.Flush();
     m_directory.ClearChanged();
     for (auto& tag : m_tags) tag->GetTree().ClearChanged();
 }
 
 void CdxFileImpl::Reload() {
+    m_stamped = false;
     m_file.Reload();
     m_directory.ClearChanged();
     for (auto& tag : m_tags) tag->GetTree().ClearChanged();
     LoadDirectory();
+}
+
+bool CdxFileImpl::RefreshIfChanged() {
+    if (m_file.Dirty() || !m_file.ChangedOnDisk()) return false;
+    Reload();
+    return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,9 @@ public:
     virtual void Insert(std::string_view key, uint32_t recno) = 0;
     virtual bool Remove(std::string_view key, uint32_t recno) = 0;
 
-    // Walks the tag in key order. A cursor must not outlive its file.
+    // Walks the tag in key order. A cursor must not outlive its file. When another process
+    // changed the index between two moves, the next move goes on from the current entry in the
+    // changed index (see CdxFile::ReadGate).
     class Cursor {
     public:
         virtual ~Cursor() = default;
@@ -91,10 +94,35 @@ public:
     virtual void Check() = 0;
 
     // Writes changed pages to the file. Changes reach the file only here (not on destruction).
+    // Every Flush that writes counts up the version number of the file header.
     virtual void Flush() = 0;
     // Forgets every cached page: another process may have changed the file. Changes not yet
     // flushed are dropped. Tag objects stay valid; a tag that is gone throws on use.
     virtual void Reload() = 0;
+    // Reloads when another process changed the file (its header version or length differs
+    // from what this one last saw) and nothing waits for Flush. True when it reloaded.
+    virtual bool RefreshIfChanged() = 0;
+
+    // Every read of the tags (First, Last, Seek, Entries, Check and each move of a cursor) runs
+    // between EnterRead and LeaveRead of the gate. The table of the index sets one that holds its
+    // read lock meanwhile and calls RefreshIfChanged, so that a read never mixes cached pages
+    // with newer ones and sees every change another process completed.
+    class ReadGate {
+    public:
+        virtual ~ReadGate() = default;
+        virtual void EnterRead() = 0;
+        virtual void LeaveRead() = 0;
+    };
+    virtual void SetReadGate(ReadGate* gate) = 0;
+
+    // For a journal of the changes not yet flushed: whether there are any, the file length on
+    // disk, and the bytes on disk of every page the next Flush overwrites.
+    virtual bool HasChanges() const = 0;
+    virtual uint64_t DiskLength() const = 0;
+    virtual void ForEachOverwrittenPage(
+        const std::function<void(uint32_t offset, std::string bytes)>& f) = 0;
+    // Makes flushed pages durable.
+    virtual void Sync() = 0;
 };
 
 }  // namespace xbase

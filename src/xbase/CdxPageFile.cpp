@@ -32,6 +32,7 @@ PageFile::PageFile(const std::filesystem::path& path, bool writable, bool create
     }
     try {
         m_size = FileLength();
+        RememberDiskState();
     } catch (...) {
         ::close(m_fd);
         throw;
@@ -97,6 +98,9 @@ uint8_t* PageFile::Write(uint32_t offset, WriteOrder order) {
     if (!m_writable) Fail("der Index ist nur zum Lesen geöffnet");
     CachedPage& p = Load(offset);
     if (!p.dirty) {
+        // The page as the disk holds it, for a journal of the coming Flush.
+        if (static_cast<uint64_t>(offset) + kPageSize <= m_diskLength)
+            m_originals.emplace(offset, p.bytes);
         p.dirty = true;
         p.order = static_cast<int>(order);
         m_dirty.push_back(offset);
@@ -178,15 +182,71 @@ void PageFile::Flush() {
         }
         page.dirty = false;
     }
+    const bool wrote = !order.empty();
     m_dirty.clear();
     m_releasedSinceFlush.clear();
+    m_originals.clear();
+    if (wrote) {
+        // Every page appended since the last Flush was written now.
+        m_diskLength = std::max(m_diskLength, m_size);
+        const auto header = m_cache.find(0);
+        m_diskVersion = header != m_cache.end() ? GetLe32(header->second.bytes.data() + kHdrVersion)
+                                                : DiskVersion();
+    }
 }
 
 void PageFile::Reload() {
     m_cache.clear();
+    m_originals.clear();
     m_dirty.clear();
     m_releasedSinceFlush.clear();
     m_size = FileLength();
+    RememberDiskState();
+    ++m_generation;
+}
+
+uint32_t PageFile::DiskVersion() const {
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    if (PreadFully(m_fd, kHdrVersion, reinterpret_cast<char*>(bytes), 4) < 0) {
+        Fail("Dateikopf kann nicht gelesen werden: " + ErrnoText());
+    }
+    return GetLe32(bytes);
+}
+
+void PageFile::RememberDiskState() {
+    m_diskLength = FileLength();
+    m_diskVersion = DiskVersion();
+}
+
+bool PageFile::ChangedOnDisk() const {
+    return FileLength() != m_diskLength || DiskVersion() != m_diskVersion;
+}
+
+void PageFile::ForEachOverwrittenPage(
+    const std::function<void(uint32_t offset, std::string bytes)>& f) const {
+    const uint64_t length = m_diskLength;
+    std::vector<uint32_t> offsets(m_dirty.begin(), m_dirty.end());
+    std::sort(offsets.begin(), offsets.end());
+    for (uint32_t off : offsets) {
+        if (off >= length) continue;
+        const auto saved = m_originals.find(off);
+        if (saved != m_originals.end()) {
+            f(off, std::string(reinterpret_cast<const char*>(saved->second.data()), kPageSize));
+            continue;
+        }
+        std::string bytes(static_cast<size_t>(std::min<uint64_t>(kPageSize, length - off)), '\0');
+        if (PreadFully(m_fd, off, bytes.data(), bytes.size()) !=
+            static_cast<int64_t>(bytes.size())) {
+            Fail("Seite " + std::to_string(off) + " kann nicht gelesen werden: " + ErrnoText());
+        }
+        f(off, std::move(bytes));
+    }
+}
+
+void PageFile::Sync() {
+    if (::fdatasync(m_fd) != 0) {
+        Fail("kann nicht auf den Datenträger geschrieben werden: " + ErrnoText());
+    }
 }
 
 void PageFile::Trim() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -61,6 +62,20 @@ public:
     void Flush();
     // Forgets every cached page (also unwritten ones) and reads the file length again.
     void Reload();
+    // Counts the Reloads: pages read before a change of the count may be out of date.
+    uint64_t Generation() const { return m_generation; }
+    // Whether another process changed the file since this one last read its state: the
+    // version number of the file header or the length differs.
+    bool ChangedOnDisk() const;
+    // The length of the file on disk as this one last read or wrote it (pages appended since
+    // the last Flush not counted).
+    uint64_t DiskLength() const { return m_diskLength; }
+    // For every changed page that exists on disk, calls f(offset, bytes the disk holds there
+    // now), before Flush writes it: what a journal must keep to undo the Flush.
+    void ForEachOverwrittenPage(
+        const std::function<void(uint32_t offset, std::string bytes)>& f) const;
+    // Makes the written pages durable. Throws XbaseError naming the file.
+    void Sync();
     // Drops clean pages when the cache has grown large. Page pointers become invalid.
     void Trim();
 
@@ -84,6 +99,14 @@ private:
     std::unordered_map<uint32_t, CachedPage> m_cache;
     std::vector<uint32_t> m_dirty;  // offsets of the dirty pages
     std::unordered_set<uint32_t> m_releasedSinceFlush;
+    // Changed pages as the disk holds them, kept when they first change.
+    std::unordered_map<uint32_t, std::array<uint8_t, kPageSize>> m_originals;
+    uint64_t m_generation = 0;
+    // What ChangedOnDisk compares with: version number and length as last read or written.
+    uint32_t m_diskVersion = 0;
+    uint64_t m_diskLength = 0;
+    void RememberDiskState();
+    uint32_t DiskVersion() const;
 };
 
 }  // namespace xbase::cdx

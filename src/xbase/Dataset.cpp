@@ -60,6 +60,7 @@ void Dataset::Open() {
 
 void Dataset::Close() {
     if (!Active()) return;
+    ReleaseLock();
     m_table.reset();
     m_rows.clear();
     m_row = -1;
@@ -74,6 +75,8 @@ bool Dataset::Visible(const Record& record) const {
 }
 
 std::vector<uint32_t> Dataset::ReadOrder() {
+    // Records and index as one statement of any process left them.
+    const DbfTable::ReadScope reading = m_table->BeginRead();
     // Read the records once; decide visibility on each. visible[recno], from 1.
     std::vector<char> visible(1, 0);
     Record rec = m_table->NewRecord();
@@ -222,12 +225,32 @@ void Dataset::SetFieldValue(int field, const Value& value) {
     Notify(Event::FieldChanged);
 }
 
+void Dataset::LockForChange(uint32_t recno) {
+    if (!m_table->LockRecord(recno, kRecordLockRetry)) throw RecordLockedError(m_path.string());
+    m_lockedRecord = recno;
+}
+
+void Dataset::ReleaseLock() {
+    if (m_lockedRecord == 0) return;
+    if (m_table) m_table->UnlockRecord(m_lockedRecord);
+    m_lockedRecord = 0;
+}
+
 void Dataset::Edit() {
     Require(Active(), "Datenmenge ist nicht geöffnet");
     if (m_state == State::Edit || m_state == State::Insert) return;
     Require(m_mode != OpenMode::ReadOnly, "Tabelle ist nur zum Lesen geöffnet");
-    Require(RecNo() != 0, "kein Datensatz zum Bearbeiten");
-    m_buffer = m_table->Read(RecNo());  // the latest state of the record
+    const uint32_t recno = RecNo();
+    Require(recno != 0, "kein Datensatz zum Bearbeiten");
+    LockForChange(recno);
+    try {
+        Record current = m_table->Read(recno);  // the latest state of the record
+        Require(!current.IsDeleted(), "der Datensatz wurde inzwischen gelöscht");
+        m_buffer = std::move(current);
+    } catch (...) {
+        ReleaseLock();
+        throw;
+    }
     SetState(State::Edit);
 }
 
@@ -248,6 +271,7 @@ void Dataset::Post() {
     } else {
         recno = m_rows[m_row];
         m_table->Write(recno, m_buffer);
+        ReleaseLock();
     }
     m_state = State::Browse;
     m_rows = ReadOrder();
@@ -263,6 +287,7 @@ void Dataset::Post() {
 
 void Dataset::Cancel() {
     if (m_state != State::Edit && m_state != State::Insert) return;
+    ReleaseLock();
     m_state = State::Browse;
     LoadCurrent();
     Notify(Event::StateChanged);
@@ -277,8 +302,15 @@ void Dataset::Delete() {
     Require(m_mode != OpenMode::ReadOnly, "Tabelle ist nur zum Lesen geöffnet");
     const uint32_t recno = RecNo();
     Require(recno != 0, "kein Datensatz zum Löschen");
+    if (m_lockedRecord != recno) LockForChange(recno);
+    try {
+        m_table->Delete(recno);
+    } catch (...) {
+        if (m_state == State::Browse) ReleaseLock();
+        throw;
+    }
+    ReleaseLock();
     m_state = State::Browse;
-    m_table->Delete(recno);
     m_rows.erase(m_rows.begin() + m_row);
     if (m_row >= static_cast<int>(m_rows.size())) m_row = static_cast<int>(m_rows.size()) - 1;
     m_bof = m_eof = m_rows.empty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,8 +19,14 @@ namespace xbase {
 // the visible records (deleted ones are invisible), and edits one record at a time.
 //
 // States: Inactive, Browse, Edit (changing the current record), Insert (a new record not yet
-// in the file). Post writes the record and its index keys under the table's write lock; Cancel
-// leaves the file untouched. Listeners hear of every change of state, position and data.
+// in the file). Post writes the record and its index keys as one statement of the table;
+// Cancel leaves the file untouched. Listeners hear of every change of state, position and data.
+//
+// Several users: Edit and Delete lock the record (in a shared table) and read it afresh under
+// the lock; the lock holds until Post or Cancel. When another user holds it, they give up after
+// a short retry with RecordLockedError ("Datensatz wird von einem anderen Benutzer
+// bearbeitet"); other records stay free. Open and Refresh see every statement another process
+// completed, appends included, in the order of the tag.
 class Dataset {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -47,6 +54,9 @@ public:
 
     // The visible records, read anew from the file (records posted by others appear).
     void Refresh();
+
+    // How long Edit and Delete retry the lock of a record that another user holds.
+    static constexpr std::chrono::milliseconds kRecordLockRetry{500};
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     bool IsEmpty() const { return m_rows.empty(); }
 
@@ -56,8 +66,8 @@ public:
     void Last();
     void Next();
     void Prior();
-    bool MoveTo(int row);              // 0-based position among the visible records
-    bool GoToRecord(uint32_t recno);   // false when the record is not visible
+    bool MoveTo(int row);             // 0-based position among the visible records
+    bool GoToRecord(uint32_t recno);  // false when the record is not visible
     bool Bof() const { return m_bof; }
     bool Eof() const { return m_eof; }
     int Row() const { return m_row; }  // -1 when there is no current record
@@ -88,6 +98,8 @@ private:
     void SetState(State state);
     bool Visible(const Record& record) const;
     std::vector<uint32_t> ReadOrder();
+    void LockForChange(uint32_t recno);
+    void ReleaseLock();
 
     std::filesystem::path m_path;
     OpenMode m_mode;
@@ -101,6 +113,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     Record m_buffer;
+    uint32_t m_lockedRecord = 0;  // the record this dataset holds the lock of
     std::map<int, Listener> m_listeners;
     int m_nextListener = 1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,9 @@ namespace xbase {
 
 class CdxFile;
 class CdxTag;
+namespace journal {
+struct Redo;
+}
 
 // Field of a table: C (width), N (width, decimals), D (8), L (1). Names are upper case, at most
 // ten characters.
@@ -42,6 +46,8 @@ struct OpenOptions {
     bool openIndex = true;
     // Code page to use instead of the header's mark; nullptr = from the header.
     const CodePage* codePage = nullptr;
+    // False: fail at once, without waiting, when another workplace holds a conflicting open.
+    bool waitForLock = true;
 };
 
 class DbfTable;
@@ -75,6 +81,13 @@ struct DbfHealth {
 
 // A DBF table (dBASE III / FoxPro 2.x layout without memo) with its structural CDX index.
 // Record numbers are 1-based. Text is UTF-8 at the API and OEM code page on disk.
+//
+// Several processes may have a table open in shared mode (see FileLock). Every change is a
+// statement that is written whole or not at all (see Journal.h): a single Append, Write,
+// Delete or Recall is one; BeginStatement makes several changes one. Until it commits, a
+// statement's changes stay in memory (reads of this table object see them), so that a
+// statement that fails has changed nothing. Reads of shared tables see every statement that
+// another process completed, and none half.
 class DbfTable {
 public:
     ~DbfTable();
@@ -82,10 +95,11 @@ public:
     DbfTable& operator=(const DbfTable&) = delete;
 
     // Creates a new empty table (replacing nothing: fails when the file exists). The code page
-    // defaults to the installation's OEM code page.
+    // defaults to the installation's OEM code page. The file appears complete or not at all.
     static void Create(const std::filesystem::path& path, std::vector<FieldDef> fields,
                        const CodePage* codePage = nullptr);
-    // Opens a table; the name is matched without regard to case.
+    // Opens a table; the name is matched without regard to case. A statement that another
+    // process left unfinished is finished first (undone, or a pack completed).
     static std::unique_ptr<DbfTable> Open(const std::filesystem::path& path,
                                           OpenOptions options = {});
 
@@ -116,27 +130,68 @@ public:
     void ReadRaw(uint32_t recno, uint32_t count, char* buffer);
     // Calls visit(recno, recordBytes) for every record, deleted ones included, in physical
     // order; the records are read in blocks of about `blockBytes`. Records appended while the
-    // scan runs are not visited.
+    // scan runs are not visited. The scan sees the table as one statement left it.
     static constexpr size_t kScanBlockBytes = 1024 * 1024;
     template <class Visit>
     void ScanRaw(Visit&& visit, size_t blockBytes = kScanBlockBytes);
     // Writes the record (and its deletion flag) and updates the index.
     void Write(uint32_t recno, const Record& record);
     uint32_t Append(const Record& record);
-    // Appends `count` raw records (count * RecordLength() bytes, deletion flag first) in one
-    // write and one header update, then their index keys. Returns the first new record number.
+    // Appends `count` raw records (count * RecordLength() bytes, deletion flag first) and their
+    // index keys. Returns the first new record number.
     uint32_t AppendRaw(const char* records, uint32_t count);
     void Delete(uint32_t recno);
     void Recall(uint32_t recno);
     bool IsDeleted(uint32_t recno);
 
-    // Holds the table's write lock (shared mode) until the guard ends, so that a read, a check
-    // and a write of one record happen without another process in between. Appends and
-    // writes inside take the lock again without waiting.
-    std::unique_ptr<FileLock::WriteGuard> BeginWrite();
+    // Several changes as one statement. In shared mode the statement holds the table's write
+    // lock from here to its end (waiting up to the lock wait for another writer), so that a
+    // read, a check and a write happen without another process in between; it sees the table
+    // as the last statement of any process left it. Commit writes the changes through the
+    // journal; a statement that ends without Commit changes nothing.
+    class Statement {
+    public:
+        Statement(Statement&& other) noexcept : m_table(other.m_table) { other.m_table = nullptr; }
+        Statement& operator=(Statement&&) = delete;
+        ~Statement();
+        void Commit();
 
-    // Removes deleted records. Needs exclusive mode. The new file is written beside the old
-    // one and replaces it in one rename; the index tags are rebuilt.
+    private:
+        friend class DbfTable;
+        explicit Statement(DbfTable* table) : m_table(table) {}
+        DbfTable* m_table;
+    };
+    Statement BeginStatement();
+    // Inside a statement: replaces record `recno`, whose bytes `current` were read in this
+    // statement, by `record` (deletion flag included), without reading the record again.
+    void Replace(uint32_t recno, const char* current, const Record& record);
+
+    // Several reads as one: another process's statement is seen by all of them or by none.
+    // Reads inside a statement of this table need none.
+    class ReadScope {
+    public:
+        ReadScope(ReadScope&& other) noexcept : m_table(other.m_table) { other.m_table = nullptr; }
+        ReadScope& operator=(ReadScope&&) = delete;
+        ~ReadScope();
+
+    private:
+        friend class DbfTable;
+        explicit ReadScope(DbfTable* table) : m_table(table) {}
+        DbfTable* m_table;
+    };
+    ReadScope BeginRead();
+
+    // Record locks of a shared table (nothing to lock in the other modes): a user who edits a
+    // record, and a statement that changes it, hold its lock. Locks waits up to `wait` and
+    // gives false / the number of a record that another holder keeps (then it holds none of
+    // `recnos`, which must be ascending and without repeats).
+    bool LockRecord(uint32_t recno, std::chrono::milliseconds wait);
+    void UnlockRecord(uint32_t recno);
+    uint32_t LockRecords(const std::vector<uint32_t>& recnos, std::chrono::milliseconds wait);
+    void UnlockRecords(const std::vector<uint32_t>& recnos);
+
+    // Removes deleted records. Needs exclusive mode. The new table and its index (every tag
+    // rebuilt) are written beside the old ones and take their names by renaming.
     void Pack();
 
     // Index. Tags are maintained on Append, Write and Pack.
@@ -145,6 +200,10 @@ public:
     // Creates (or replaces) a tag on a character field, in the structural CDX (created when
     // missing), and sets the header flag. Needs exclusive mode.
     void CreateTag(std::string_view tagName, std::string_view fieldName);
+    // Builds a new structural CDX with the tags (name, character field), written beside the
+    // old index and renamed into its place, whatever state the old one is in; removes a .MDX
+    // and sets the header flag. Needs exclusive mode.
+    void RebuildIndex(const std::vector<std::pair<std::string, std::string>>& tags);
     // Removes the structural CDX file and clears the header flag. Needs exclusive mode.
     void DropIndexes();
     // The key bytes of a record for a tag whose expression is a field of this table.
@@ -157,19 +216,45 @@ public:
     void EncodeField(char* recordBytes, int field, const Value& value) const;
 
 private:
-    DbfTable() = default;
+    struct Pending;
+    class Gate;
+
+    DbfTable();
     void ReadHeader();
-    void WriteHeaderCount(uint32_t count);
     void OpenIndex();
+    void AdoptIndex(std::unique_ptr<CdxFile> index);
     int TagField(const CdxTag& tag) const;
-    void UpdateIndexForWrite(uint32_t recno, const std::string& oldBytes,
-                             const std::string& newBytes);
+    void UpdateIndexForWrite(uint32_t recno, std::string_view oldBytes, std::string_view newBytes);
     void RequireWritable(const char* what) const;
     void RequireExclusive(const char* what) const;
     void RequireRecord(uint32_t recno);
     // The lock writers of several processes take turns on; none when the table is ours alone.
     FileLock* WriteLock() const;
     void WriteDeletionFlag(uint32_t recno, char flag, const char* what);
+    // Runs `change` in the open statement, or in one of its own.
+    template <class Change>
+    auto InStatement(Change&& change);
+    void StageRecord(uint32_t recno, std::string_view oldBytes, std::string_view newBytes);
+    void EndStatement(bool commit);
+    void Apply(Pending& pending);
+    void DiscardIndexChanges();
+    void CommitRedo(const journal::Redo& redo);
+    void EnterRead();
+    void LeaveRead();
+    // A journal with content: a statement that did not end (an empty one is kept by writers).
+    // Notes which file is at the journal's path for JournalForWriting.
+    bool JournalIsHot();
+    // The descriptor of this table's journal file, opened (or created) when needed.
+    int JournalForWriting();
+    void CloseJournal();
+    // Finishes a statement another process left behind (see Journal.h), under the locks that
+    // keep writers and readers out; `holdingWrite`: this table holds its write lock already.
+    void RecoverJournal(bool holdingWrite);
+    void RecoverWith(int fd);
+    bool SameFileAsPath();
+    void CloseFile();
+    std::filesystem::path IndexPath() const;
+    std::vector<std::pair<std::string, std::string>> RebuildableTags(const char* what);
     uint64_t FileSize() const;
     uint32_t HeaderCount() const;  // the record count as the header has it
     uint64_t RecordsOnDisk(uint64_t fileSize) const;
@@ -180,8 +265,13 @@ private:
     [[noreturn]] void Fail(const std::string& what) const;
 
     std::filesystem::path m_path;
+    std::filesystem::path m_journal;
+    int m_journalFd = -1;
+    std::pair<uint64_t, uint64_t> m_journalId{0, 0};    // device and inode of m_journalFd
+    std::pair<uint64_t, uint64_t> m_journalSeen{0, 0};  // ... of the file at the path, last seen
     OpenMode m_mode = OpenMode::ReadOnly;
     int m_fd = -1;
+    std::pair<uint64_t, uint64_t> m_fileId{0, 0};  // device and inode of m_fd, once asked
     std::unique_ptr<FileLock> m_lock;
     const CodePage* m_codePage = nullptr;
     std::vector<FieldDef> m_fields;
@@ -193,10 +283,15 @@ private:
     Date m_lastUpdate;
     uint32_t m_count = 0;
     std::unique_ptr<CdxFile> m_index;
+    std::unique_ptr<Gate> m_gate;
+    std::unique_ptr<Pending> m_pending;  // the changes of the open statement
+    int m_readDepth = 0;
+    bool m_readLocked = false;
 };
 
 template <class Visit>
 void DbfTable::ScanRaw(Visit&& visit, size_t blockBytes) {
+    const ReadScope reading = BeginRead();
     const uint32_t count = RecordCount();
     const auto length = static_cast<size_t>(m_recordLength);
     const auto block = static_cast<uint32_t>(std::max<size_t>(1, blockBytes / length));

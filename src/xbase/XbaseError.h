@@ -12,6 +12,12 @@ public:
         : std::runtime_error(path.empty() ? what : path + ": " + what), m_path(std::move(path)) {}
     const std::string& Path() const { return m_path; }
 
+protected:
+    // A message users know word for word, without the file in front; Path() still names it.
+    struct Bare {};
+    XbaseError(Bare, std::string path, const std::string& what)
+        : std::runtime_error(what), m_path(std::move(path)) {}
+
 private:
     std::string m_path;
 };
@@ -22,10 +28,20 @@ public:
     using XbaseError::XbaseError;
 };
 
-// The table is opened by another process in a way that excludes this open.
+// Another process or workplace holds a lock this operation needed (an exclusive open, the
+// table's write lock beyond the lock wait, a record).
 class LockError : public XbaseError {
 public:
     using XbaseError::XbaseError;
+};
+
+// The record is being edited by another user: "Datensatz wird von einem anderen Benutzer
+// bearbeitet" as the message, the table in Path().
+class RecordLockedError : public LockError {
+public:
+    explicit RecordLockedError(std::string path)
+        : LockError(Bare{}, std::move(path),
+                    "Datensatz wird von einem anderen Benutzer bearbeitet") {}
 };
 
 }  // namespace xbase

@@ -1,7 +1,10 @@
 // The xBase console as a user runs it: output, exit codes 0/1/2, one-line errors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestUtil.h"
+#include "xbase/CdxIndex.h"
 #include "xbase/DbfTable.h"
 
 using namespace xbase;
@@ -101,6 +104,10 @@ TEST(ConsoleTest, UsageAndIoErrors) {
     EXPECT_EQ(rc, 2);
     Tool("frobnicate x", rc);
     EXPECT_EQ(rc, 2);
+    for (const char* option : {"--sync=vielleicht", "--warten=-1", "--warten=zehn", "--eilig"}) {
+        Tool(std::string(option) + " info x", rc);
+        EXPECT_EQ(rc, 2) << option;
+    }
     const std::string missing = (dir / "NOPE.DBF").string();
     std::string out = Tool("info " + missing, rc);
     EXPECT_EQ(rc, 2);
@@ -114,4 +121,63 @@ TEST(ConsoleTest, UsageAndIoErrors) {
     out = Tool("dump " + (dir / "BAD.DBF").string(), rc);
     EXPECT_EQ(rc, 2);
     EXPECT_NE(out.find("BAD.DBF"), std::string::npos) << out;
+}
+
+TEST(ConsoleTest, IndexCheckFindsEveryBrokenIndexAndReindexRepairsItFromAnyState) {
+    TempDir dir;
+    const auto path = MakeTable(dir);
+    const auto cdx = dir / "F001Y24U.CDX";
+    int rc = -1;
+    std::string out = Tool("reindex " + path.string() + " INVENT_NR", rc);
+    ASSERT_EQ(rc, 0) << out;
+    const std::string good = ReadFileBytes(cdx);
+    // The key expression stands at the start of the page after the tag's header.
+    size_t expression = good.find(std::string("INVENT_NR\0", 10));
+    while (expression != std::string::npos && expression % 512 != 0)
+        expression = good.find(std::string("INVENT_NR\0", 10), expression + 1);
+    ASSERT_NE(expression, std::string::npos);
+    std::string badRoot = good;
+    for (int i = 0; i < 4; ++i) badRoot[expression - 512 + i] = '\xF0';
+    std::string noTags;
+    {
+        TempDir scratch;
+        CdxFile::Create(scratch / "E.CDX")->Flush();
+        noTags = ReadFileBytes(scratch / "E.CDX");
+    }
+    std::string otherTag;
+    {
+        const auto copy = dir / "COPY.DBF";
+        std::filesystem::copy_file(path, copy);
+        auto t = DbfTable::Open(copy, {OpenMode::Exclusive});
+        t->RebuildIndex({{"BEZ", "BEZEICHNUN"}});
+        t.reset();
+        otherTag = ReadFileBytes(dir / "COPY.CDX");
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::filesystem::remove(cdx); }, "die strukturierte Indexdatei fehlt"},
+        {"empty", [&] { WriteFileBytes(cdx, ""); }, "ist leer"},
+        {"garbage", [&] { WriteFileBytes(cdx, std::string(1536, 'x')); }, "nicht lesbar"},
+        {"no tag", [&] { WriteFileBytes(cdx, noTags); }, "der Index enthält keinen Tag"},
+        {"another tag than the layout's", [&] { WriteFileBytes(cdx, otherTag); },
+         "dem Index fehlt der Tag INVENT_NR"},
+        {"a broken tree", [&] { WriteFileBytes(cdx, badRoot); }, "Tag INVENT_NR: Wurzelzeiger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(cdx, good);
+        c.damage();
+        out = Tool("index " + path.string(), rc);
+        EXPECT_EQ(rc, 1) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        out = Tool("reindex " + path.string() + " INVENT_NR", rc);
+        EXPECT_EQ(rc, 0) << out;
+        out = Tool("index " + path.string(), rc);
+        EXPECT_EQ(rc, 0) << out;
+        EXPECT_NE(out.find("Index stimmt mit 4 Datensätzen überein"), std::string::npos) << out;
+    }
 }

@@ -7,6 +7,7 @@
 #include "TestUtil.h"
 #include "xbase/CdxIndex.h"
 #include "xbase/DbfTable.h"
+#include "xbase/EngineSettings.h"
 #include "xbase/XbaseError.h"
 
 using namespace xbase;
@@ -330,6 +331,9 @@ TEST(DbfTableTest, DamagedHeadersGiveClearErrors) {
 }
 
 TEST(DbfTableTest, OpenModesExcludeEachOther) {
+    EngineSettings shortWait = CurrentEngineSettings();
+    shortWait.lockWait = std::chrono::milliseconds(100);
+    ScopedEngineSettings settings(shortWait);
     TempDir dir;
     const auto path = dir / "T.DBF";
     DbfTable::Create(path, SampleFields());

@@ -69,7 +69,8 @@ TEST(InteropTest, WeReadTablesWrittenByPythonDbf) {
                    "t = dbf.Table(sys.argv[1], 'KNR C(4); KBE C(40); KBR N(15,2); BDA D; KKU L',\n"
                    "              dbf_type='db3', codepage='cp850')\n"
                    "t.open(dbf.READ_WRITE)\n"
-                   "t.append(('0600', 'Büro- und Geschäftsausstattung', 12345.67, dbf.Date(2024, 2, 29), True))\n"
+                   "t.append(('0600', 'Büro- und Geschäftsausstattung', 12345.67, dbf.Date(2024, "
+                   "2, 29), True))\n"
                    "t.append(('2800', 'Kassa Ö', -0.01, None, False))\n"
                    "t.close()\n");
     std::string out;
@@ -88,4 +89,31 @@ TEST(InteropTest, WeReadTablesWrittenByPythonDbf) {
     EXPECT_EQ(b.Get("KBR"), Value(-0.01));
     EXPECT_TRUE(b.Get("BDA").IsNull());
     EXPECT_EQ(b.Get("KKU"), Value(false));
+}
+
+TEST(InteropTest, OtherReadersSeeOnlyTheTablesBesideAJournal) {
+    TempDir dir;
+    const auto path = dir / "F900Y24U.DBF";
+    DbfTable::Create(path, SampleFields());
+    auto writer = DbfTable::Open(path, {OpenMode::Exclusive});
+    writer->CreateTag("INVENT_NR", "INVENT_NR");
+    for (const char* nr : {"1", "2"}) {
+        Record r = writer->NewRecord();
+        r.Set("INVENT_NR", nr);
+        writer->Append(r);
+    }
+    // The writer keeps its (empty) journal while the table is open.
+    ASSERT_TRUE(std::filesystem::exists(dir / "F900Y24U.TJN"));
+    const std::string script = dir / "list.py";
+    WriteFileBytes(script,
+                   "import sys, os, fnmatch\n"
+                   "from dbfread import DBF\n"
+                   "for name in sorted(os.listdir(sys.argv[1])):\n"
+                   "    if fnmatch.fnmatch(name.upper(), 'F900????.DBF'):\n"
+                   "        print(name, len(DBF(os.path.join(sys.argv[1], name)).records))\n");
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " + script + " " + dir.Path().string(), &out), 0) << out;
+    EXPECT_EQ(out, "F900Y24U.DBF 2\n");
+    writer.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir / "F900Y24U.TJN"));  // gone with the last writer
 }

@@ -1,6 +1,7 @@
 // Execution of parsed statements on DBF tables.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,8 @@
 #include <unordered_set>
 
 #include "xbase/DbfTable.h"
+#include "xbase/EngineSettings.h"
+#include "xbase/FileLock.h"
 #include "xbase/FileNames.h"
 #include "xbase/Trim.h"
 #include "xbase/XbaseError.h"
@@ -682,10 +685,6 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Data statements
 
-size_t HashBytes(const char* bytes, size_t length) {
-    return std::hash<std::string_view>()(std::string_view(bytes, length));
-}
-
 // Converts a value for a field: text into a date field is read as DD.MM.YYYY.
 Value ForFieldValue(Value v, const FieldDef& field, std::string_view statement, size_t offset) {
     if (field.type == 'D' && v.IsText()) {
@@ -698,104 +697,117 @@ Value ForFieldValue(Value v, const FieldDef& field, std::string_view statement, 
     return v;
 }
 
+// The records an UPDATE or DELETE changes: its table, opened for writing, and its condition.
+class TargetRows {
+public:
+    TargetRows(const Connection& connection, std::string_view statement, const TableRef& table,
+               const Expr* where, const Params& params)
+        : m_table(OpenExisting(connection.TablePath(table.file), OpenMode::Shared, true)),
+          m_scopes{MakeScope(*m_table, table.alias)},
+          m_compiler(statement, &m_scopes, &params),
+          m_guard(connection) {
+        if (where) m_where = m_compiler.CompileCondition(*where);
+    }
+
+    DbfTable& Table() { return *m_table; }
+    Compiler& GetCompiler() { return m_compiler; }
+
+    // In one statement of the table: finds the records that meet the condition, lets
+    // change(current bytes, record) turn each into the record it becomes, and writes them all
+    // or, when a value does not fit or a write fails, none. The statement holds the record
+    // locks of its records; a record that a user edits is waited for (up to the lock wait),
+    // then the statement starts again. Returns the number of records changed.
+    template <class Change>
+    int64_t Apply(Change&& change) {
+        const auto wait = CurrentEngineSettings().lockWait;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const uint32_t busy = TryApply(change);
+            if (busy == 0) return m_count;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !m_table->LockRecord(busy, left))
+                throw LockError(m_table->Path().string(),
+                                "Datensatz " + std::to_string(busy) +
+                                    " wird von einem anderen Benutzer bearbeitet; nach " +
+                                    FileLock::WaitText(wait) + " Wartezeit abgebrochen");
+            m_table->UnlockRecord(busy);
+        }
+    }
+
+private:
+    // 0 when done; else a record another user holds (and nothing was written).
+    template <class Change>
+    uint32_t TryApply(Change& change) {
+        DbfTable& table = *m_table;
+        DbfTable::Statement writing = table.BeginStatement();
+        const char* records[1] = {nullptr};
+        RowContext ctx{records, nullptr};
+        Record record = table.NewRecord();
+        const size_t length = static_cast<size_t>(table.RecordLength());
+        std::vector<uint32_t> hits;
+        // A cancel stops the scan before the commit: nothing is written then.
+        ScanRecords(table, [&](uint32_t recno, const char* rec) {
+            m_guard.Row();
+            records[0] = rec;
+            if (m_where && !m_where->Eval(ctx).IsTrue()) return;
+            record.Bytes().assign(rec, length);
+            change(ctx, record);
+            table.Replace(recno, rec, record);
+            hits.push_back(recno);
+        });
+        const uint32_t busy = table.LockRecords(hits, std::chrono::milliseconds(0));
+        if (busy != 0) return busy;
+        try {
+            writing.Commit();
+        } catch (...) {
+            table.UnlockRecords(hits);
+            throw;
+        }
+        table.UnlockRecords(hits);
+        m_count = static_cast<int64_t>(hits.size());
+        return 0;
+    }
+
+    std::unique_ptr<DbfTable> m_table;
+    std::vector<ScopeTable> m_scopes;
+    Compiler m_compiler;
+    StatementGuard m_guard;
+    NodePtr m_where;
+    int64_t m_count = 0;
+};
+
 int64_t RunUpdate(const Connection& connection, std::string_view statement,
                   const UpdateStatement& s, const Params& params) {
-    auto table = OpenExisting(connection.TablePath(s.table.file), OpenMode::Shared, true);
-    std::vector<ScopeTable> scopes{MakeScope(*table, s.table.alias)};
-    Compiler compiler(statement, &scopes, &params);
+    TargetRows target(connection, statement, s.table, s.where.get(), params);
+    Compiler& compiler = target.GetCompiler();
+    const DbfTable& table = target.Table();
     struct Set {
         int field;
         NodePtr node;
     };
     std::vector<Set> sets;
     for (const Assignment& a : s.assignments) {
-        const int field = table->FieldIndex(a.field);
+        const int field = table.FieldIndex(a.field);
         if (field < 0) compiler.Fail("unbekanntes Feld " + a.field, a.offset);
         for (const Set& other : sets) {
             if (other.field == field) compiler.Fail("Feld " + a.field + " doppelt", a.offset);
         }
         NodePtr node =
             compiler.ForField(compiler.Compile(*a.value),
-                              table->Fields()[static_cast<size_t>(field)], a.value->offset);
+                              table.Fields()[static_cast<size_t>(field)], a.value->offset);
         sets.push_back({field, std::move(node)});
     }
-    NodePtr where = s.where ? compiler.CompileCondition(*s.where) : nullptr;
-
-    // Every new record is built before the first is written, so that a value that does not
-    // fit stops the statement before it changed anything.
-    struct Change {
-        uint32_t recno;
-        size_t before;  // hash of the record as it was read
-        std::string after;
-    };
-    std::vector<Change> changes;
-    Record record = table->NewRecord();
-    const char* records[1] = {nullptr};
-    RowContext ctx{records, nullptr};
-    const size_t length = static_cast<size_t>(table->RecordLength());
-    auto build = [&](const char* rec) {
-        record.Bytes().assign(rec, length);
+    // Every value is computed from the record as it was.
+    return target.Apply([&](const RowContext& ctx, Record& record) {
         for (Set& set : sets) record.Set(set.field, ToValue(set.node->Eval(ctx)));
-    };
-    StatementGuard guard(connection);
-    ScanRecords(*table, [&](uint32_t recno, const char* rec) {
-        guard.Row();
-        records[0] = rec;
-        if (where && !where->Eval(ctx).IsTrue()) return;
-        build(rec);
-        changes.push_back({recno, HashBytes(rec, length), record.Bytes()});
     });
-    int64_t count = 0;
-    const auto writing = table->BeginWrite();  // no other writer between the check and the write
-    for (Change& change : changes) {
-        // Another user may have changed or deleted the record since it was read: the change
-        // is then made on the record as it is now, if it still meets the condition.
-        const Record current = table->Read(change.recno);
-        if (current.IsDeleted()) continue;
-        if (HashBytes(current.Bytes().data(), length) != change.before) {
-            records[0] = current.Bytes().data();
-            if (where && !where->Eval(ctx).IsTrue()) continue;
-            build(current.Bytes().data());
-        } else {
-            record.Bytes() = std::move(change.after);
-        }
-        table->Write(change.recno, record);
-        ++count;
-    }
-    return count;
 }
 
 int64_t RunDelete(const Connection& connection, std::string_view statement,
                   const DeleteStatement& s, const Params& params) {
-    auto table = OpenExisting(connection.TablePath(s.table.file), OpenMode::Shared, true);
-    std::vector<ScopeTable> scopes{MakeScope(*table, s.table.alias)};
-    Compiler compiler(statement, &scopes, &params);
-    NodePtr where = s.where ? compiler.CompileCondition(*s.where) : nullptr;
-    std::vector<std::pair<uint32_t, size_t>> hits;  // record number, hash of its bytes
-    const char* records[1] = {nullptr};
-    RowContext ctx{records, nullptr};
-    const size_t length = static_cast<size_t>(table->RecordLength());
-    StatementGuard guard(connection);
-    ScanRecords(*table, [&](uint32_t recno, const char* rec) {
-        guard.Row();
-        records[0] = rec;
-        if (where && !where->Eval(ctx).IsTrue()) return;
-        hits.emplace_back(recno, HashBytes(rec, length));
-    });
-    int64_t count = 0;
-    const auto writing = table->BeginWrite();  // no other writer between the check and the delete
-    for (const auto& [recno, before] : hits) {
-        // A record changed by another user since it was read must still meet the condition.
-        const Record current = table->Read(recno);
-        if (current.IsDeleted()) continue;
-        if (where && HashBytes(current.Bytes().data(), length) != before) {
-            records[0] = current.Bytes().data();
-            if (where && !where->Eval(ctx).IsTrue()) continue;
-        }
-        table->Delete(recno);
-        ++count;
-    }
-    return count;
+    TargetRows target(connection, statement, s.table, s.where.get(), params);
+    return target.Apply([](const RowContext&, Record& record) { record.Bytes()[0] = '*'; });
 }
 
 bool SameLayout(const DbfTable& a, const DbfTable& b) {
@@ -881,6 +893,7 @@ int64_t RunInsert(const Connection& connection, std::string_view statement,
         // record bytes as they are.
         if (s.columns.empty() && runner.IsWholeRecordScan() &&
             SameLayout(runner.FromTable(), *table)) {
+            DbfTable::Statement writing = table->BeginStatement();
             int64_t count = 0;
             const size_t length = static_cast<size_t>(table->RecordLength());
             constexpr uint32_t kBatch = 4096;
@@ -900,6 +913,7 @@ int64_t RunInsert(const Connection& connection, std::string_view statement,
                 if (++inBatch == kBatch) flush();
             });
             flush();
+            writing.Commit();
             return count;
         }
         const Result rows = runner.Run();
@@ -913,7 +927,10 @@ int64_t RunInsert(const Connection& connection, std::string_view statement,
             records.push_back(std::move(record));
         }
     }
+    // Every record is built before the statement writes the first.
+    DbfTable::Statement writing = table->BeginStatement();
     for (const Record& record : records) table->Append(record);
+    writing.Commit();
     return static_cast<int64_t>(records.size());
 }
 
