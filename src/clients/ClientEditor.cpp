@@ -220,8 +220,9 @@ bool ClientEditor::SaveNew() {
 
     m_fields.ApplySaveRules();
     try {
-        // Number check and append under one lock: two workstations cannot both take a number.
-        const auto guard = m_master->Table().BeginWrite();
+        // Number check and append in one statement of the master: two workplaces cannot both
+        // take a number, and a failure leaves the master as it was.
+        xbase::DbfTable::Statement statement = m_master->Table().BeginStatement();
         if (NumberTaken(number))
             throw UserError(
                 QStringLiteral("Die Mandantennummer '%1' wurde bereits vergeben").arg(number));
@@ -231,8 +232,13 @@ bool ClientEditor::SaveNew() {
                 m_master->SetFieldValue(name, m_fields.Get(name));
         }
         m_master->Post();
+        statement.Commit();
     } catch (const std::exception& e) {
         m_master->Cancel();
+        try {
+            m_master->Refresh();  // a record posted in the undone statement is gone again
+        } catch (const std::exception&) {
+        }
         const QStringList left = made.Remove();
         QString message = ErrorText(e);
         if (!left.isEmpty()) {
