@@ -362,13 +362,12 @@ QString RestoreAcquisitionValueQuestion(const AssetRecord& record) {
 // ---- posting ------------------------------------------------------------------------------------
 
 double RemainingLifeAfterPosting(double life) {
-    // round(life + 0.5) with halves to the even neighbour: 4 gives 4, 5 gives 6, 4.5 gives 5.
-    const double x = Round2(life) + 0.5;
-    const double low = std::floor(x);
-    const double fraction = x - low;
-    if (fraction > 0.5) return low + 1;
-    if (fraction < 0.5) return low;
-    return std::fmod(low, 2.0) == 0 ? low : low + 1;
+    // The life as the field shows it (two decimals), so that 5.000000001 stays 5.
+    return std::max(0.0, std::ceil(Round2(life)));
+}
+
+double RemainingLifeInYear(double life, int acquisitionYear, int year) {
+    return std::max(0.0, RemainingLifeAfterPosting(life) + acquisitionYear - year);
 }
 
 AssetRecord PostingRules(AssetRecord record, const YearCalendar& calendar,

@@ -156,8 +156,14 @@ struct PostingContext {
     EntryMode mode = EntryMode::NewEntry;
     bool profitAllowanceTicked = false;  // the profit-allowance box of the linear window
 };
-// Remaining life on posting: round(life + 0.5) with halves to the even neighbour.
+// The remaining life REST_ND counts the whole years left including the current one; the year
+// transfer takes one off each year and divides the book value by it when a degressive asset
+// switches to linear.
+// On posting it is the useful life rounded up to whole years (5 -> 5, 4.5 -> 5, 2.4 -> 3).
 double RemainingLifeAfterPosting(double life);
+// In year `year` of an asset acquired in `acquisitionYear`: the life rounded up, less the
+// years gone by, never below 0 (life 10 acquired 2015: 5 in 2020, 1 in 2024, 0 from 2025).
+double RemainingLifeInYear(double life, int acquisitionYear, int year);
 // The posting rules for a record posted by the linear or degressive window (profit allowance
 // and date of putting into service by the linear window only). Throws UserError with the "ABBRUCH"
 // texts when a new record's special depreciation has the wrong sign. For the window of assets taken

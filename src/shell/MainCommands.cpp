@@ -1,8 +1,11 @@
 #include "shell/MainCommands.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
+#include "shell/MainCommandList.h"
 #include "store/Locations.h"
 #include "store/SqlTemplate.h"
 #include "store/TableUtil.h"
@@ -31,17 +34,6 @@ namespace {
 constexpr MainCommand kReportItems[] = {C::Asw0, C::Asw1, C::Asw2, C::Asw3, C::Asw4, C::Asw5,
                                         C::Asw6, C::Asw7, C::Asw8, C::Asw9, C::Asw10};
 
-// The commands that need a client that may be worked on.
-constexpr MainCommand kUnlockedCommands[] = {
-    C::Neuz,  C::Altu,      C::ManEdit, C::ManSort,    C::ManMove,   C::ManInfo,   C::MenuAsw,
-    C::Grupp, C::ManUpdate, C::Passw,   C::MasterSafe, C::MenuJahrV, C::MenuHilfsp};
-
-// The commands that need a selected client.
-constexpr MainCommand kClientCommands[] = {C::GenReorg, C::Neuz,      C::Neuz2020,  C::Altu,
-                                           C::ManEdit,  C::ManDel,    C::ManSort,   C::ManInfo,
-                                           C::MenuAsw,  C::Grupp,     C::Passw,     C::MasterSafe,
-                                           C::ManMove,  C::MenuJahrV, C::MenuHilfsp};
-
 }  // namespace
 
 int ReportNumberOf(MainCommand command) {
@@ -60,6 +52,7 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
     // The data root.
     if (s.hasDataRoot) {
         st.panel1 = s.dataRoot;
+        if (!s.writable) st.panel1 += QString::fromUtf8(kReadOnlyMark);
         st.SetEnabled(C::ManNew, true);
         st.SetEnabled(C::MenuMand, true);
     } else {
@@ -95,6 +88,13 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.SetCaption(C::Reorg, QStringLiteral("Reorganisation für %1...").arg(s.year));
         st.SetCaption(C::RestYear, QStringLiteral("Rücksichern Daten %1...").arg(s.year));
         st.SetCaption(C::NewY, QStringLiteral("Jahresübertrag nach %1...").arg(s.year + 1));
+    } else {
+        // No year: captions that name none.
+        st.SetCaption(C::SafeYear, QStringLiteral("&Sichern Daten des Jahres..."));
+        st.SetCaption(C::SafeAll, QStringLiteral("Sichern &aller Daten..."));
+        st.SetCaption(C::Reorg, QStringLiteral("&Reorganisation..."));
+        st.SetCaption(C::RestYear, QStringLiteral("Rücksichern Daten des Jahres..."));
+        st.SetCaption(C::NewY, QStringLiteral("&Jahresübertrag ins Folgejahr..."));
     }
 
     if (s.clientSelected && s.clientEntries > 0) {
@@ -107,7 +107,9 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         // A selected client implies a data root: the master-data menu is usable again after a
         // run without one.
         st.SetEnabled(C::MenuStamm, true);
-        for (const MainCommand c : kUnlockedCommands) st.SetEnabled(c, u);
+        for (const MainCommandEntry& e : MainCommandList()) {
+            if (e.rule & kNeedsUnlocked) st.SetEnabled(e.command, u);
+        }
         st.SetEnabled(C::Neuz2020, u && s.year > 2019);
         st.SetEnabled(C::ManDel, u && s.clientEntries > 1);
         st.SetEnabled(C::Asw1, s.hasAcquisitions);
@@ -118,9 +120,18 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.hideClientList = true;
         st.yearFrameEnabled = false;
         st.panel0.clear();
-        for (const MainCommand c : kClientCommands) st.SetEnabled(c, false);
+        for (const MainCommandEntry& e : MainCommandList()) {
+            if (e.rule & kNeedsClient) st.SetEnabled(e.command, false);
+        }
         st.SetEnabled(C::MenuStamm, s.hasDataRoot);
         st.SetEnabled(C::ManUpdate, s.hasDataRoot);
+    }
+
+    // A client master that cannot be used: nothing that would write into it.
+    if (s.hasDataRoot && !s.masterUsable) {
+        for (const MainCommandEntry& e : MainCommandList()) {
+            if (e.rule & kNeedsMaster) st.SetEnabled(e.command, false);
+        }
     }
 
     if (s.yearEntries > 0 && s.yearIndex == 0) st.newestYearAcquisitions = s.acquiredInYear > 0;
@@ -202,7 +213,7 @@ bool CheckTakeOverYears(const MainSelection& s, MainPrompt& prompt) {
     return false;
 }
 
-QString MasterFileChoiceError(const QString& path) {
+QString MasterFileChoiceError(const QString& path, const QString& shownName) {
     const QFileInfo info(path);
     QString error;
     if (info.fileName().toUpper() != QLatin1String("EAFSTAXY.DBF"))
@@ -210,8 +221,75 @@ QString MasterFileChoiceError(const QString& path) {
     if (!QDir::fromNativeSeparators(info.absolutePath()).toUpper().contains(QLatin1String("AFA")))
         error = QStringLiteral("Verzeichnis '%1' fehlt").arg(QStringLiteral("AFA"));
     if (!info.exists() || info.isDir())
-        error = QStringLiteral("Datei '%1' nicht vorhanden").arg(QDir::toNativeSeparators(path));
+        error = QStringLiteral("Datei '%1' nicht vorhanden")
+                    .arg(shownName.isEmpty() ? QDir::toNativeSeparators(path) : shownName);
     return error;
+}
+
+namespace {
+
+// An existing path spelled as on disk, each of its parts found without regard to case; the
+// path unchanged from the first part that does not exist.
+QString ResolveEachPart(const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString resolved = parts.first();  // "" for an absolute path
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString dir = resolved.isEmpty() ? QStringLiteral("/") : resolved;
+        QString next = QDir(dir).filePath(part);
+        if (!QFileInfo::exists(next)) {
+            const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
+            const auto match = std::find_if(names.begin(), names.end(), [&part](const QString& n) {
+                return n.compare(part, Qt::CaseInsensitive) == 0;
+            });
+            if (match == names.end()) return path;
+            next = QDir(dir).filePath(*match);
+        }
+        resolved = next;
+    }
+    return resolved;
+}
+
+}  // namespace
+
+MasterFileInput InterpretMasterFileInput(const QString& folder, const QString& typed) {
+    QString text = typed.trimmed();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2).trimmed();
+    if (text.isEmpty()) text = QStringLiteral("EAFSTAXY.DBF");
+    QString path = QDir::fromNativeSeparators(text);
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (QDir::isRelativePath(path)) path = QDir(folder).filePath(path);
+    path = ResolveEachPart(QDir::cleanPath(path));
+
+    MasterFileInput input;
+    input.path = path;
+    if (QFileInfo(path).isDir()) {
+        input.kind = MasterFileInput::Kind::OpenFolder;
+        return input;
+    }
+    input.error = MasterFileChoiceError(path, text);
+    input.kind =
+        input.error.isEmpty() ? MasterFileInput::Kind::Take : MasterFileInput::Kind::Refuse;
+    return input;
+}
+
+QString DamagedYearTableMessage(const QString& file, const QString& reason) {
+    return QStringLiteral(
+               "Die Jahrestabelle\r\n%1\r\nkann nicht gelesen werden:\r\n%2\r\n\r\nDie "
+               "anderen Jahre bleiben verwendbar. Eine Reorganisation des Jahres oder das "
+               "Rücksichern seiner Daten kann die Tabelle wiederherstellen.")
+        .arg(QDir::toNativeSeparators(file), reason);
+}
+
+QString NoWriteAccessMessage(const QString& reason, const QString& caption) {
+    QString command = caption;
+    command.remove(QLatin1Char('&'));
+    while (command.endsWith(QLatin1Char('.')) || command.endsWith(QLatin1Char(' ')))
+        command.chop(1);
+    return reason + QStringLiteral("\r\n\r\n\"%1\" ist deshalb nicht möglich.").arg(command);
 }
 
 QString ProcessedRecordsText(qint64 n) {

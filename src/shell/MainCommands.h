@@ -47,14 +47,14 @@ enum class MainCommand {
     // Menu "&Jahres-V"
     Reorg,     // "&Reorganisation..."
     ReorgAll,  // "R&eorganisation alle Jahre..."
-    NewY,      // "&Jahresübertrag"
+    NewY,      // "Jahresübertrag nach %d..."
     DelFirst,  // "&Ältestes Jahr löschen..."
     DelLast,   // "&Letztes Jahr löschen.. "
     DelBook,   // "Buchungen löschen..."
     // Menu "&Hilfsprogramme"
-    SafeYear,  // "&Sichern Daten 2022..."
+    SafeYear,  // "&Sichern Daten %d..."
     SafeAll,   // "Sichern &aller Daten..."
-    RestYear,  // "Rücksichern Daten 2022..."
+    RestYear,  // "Rücksichern Daten %d..."
     RestAll,   // "Rücksichern aller Daten..."
     AfaCo,     // "&Teilwerte-Prozente..."
     ResetPos,  // "Grundeinstellungen wiederherstellen"
@@ -85,6 +85,8 @@ MainCommand ReportCommand(int report);
 struct MainSelection {
     bool hasDataRoot = false;
     QString dataRoot;             // as status panel 1 shows it
+    bool masterUsable = true;     // the client master at the data root can be used
+    bool writable = true;         // the program may write into the data root
     bool clientSelected = false;  // an entry of the client list is selected
     int clientEntries = 0;
     bool unlocked = false;  // the client may be worked on (no password, or given)
@@ -151,6 +153,8 @@ inline constexpr const char* kReleaseYearText = "2026";
 inline constexpr const char* kAboutDateText = "19. April 2024";
 inline constexpr const char* kNoPath = "Kein Pfad vorhanden";
 inline constexpr const char* kNoClientChosen = "Kein Mandant gewählt";
+inline constexpr const char* kNoClientCreated = "Kein Mandant angelegt";
+inline constexpr const char* kReadOnlyMark = "  (schreibgeschützt)";
 inline constexpr const char* kDateTimeOff = "Datum / Zeit     ";
 inline constexpr const char* kClockOnHint = " mit Doppelclick Datum / Zeit ausschalten ";
 inline constexpr const char* kClockOffHint = " mit Doppelclick Datum / Zeit einschalten ";
@@ -198,7 +202,29 @@ extern const char* const kTransferDone;
 // "Pfad für Stammdatei...": the text of the last failing check of a chosen file (its name is
 // "EAFSTAXY.DBF", its directory contains "AFA", it exists; letters in any case), empty when
 // the file may be taken.
-QString MasterFileChoiceError(const QString& path);
+QString MasterFileChoiceError(const QString& path, const QString& shownName = QString());
+
+// What a user typed into the name field of that file dialog, in the folder it shows.
+struct MasterFileInput {
+    enum class Kind {
+        OpenFolder,  // an existing folder: the dialog goes there
+        Take,        // a client master that may be taken: the dialog closes on it
+        Refuse,      // the error says why not
+    };
+    Kind kind = Kind::Refuse;
+    QString path;   // the folder or the file, as spelled on disk
+    QString error;  // Refuse: the text of the last failing check, naming what was typed
+};
+// The text may be a name in `folder`, a relative or an absolute path (a leading "~/" is the
+// home folder), in any case; empty means "EAFSTAXY.DBF".
+MasterFileInput InterpretMasterFileInput(const QString& folder, const QString& typed);
+
+// A year table that cannot be read: its file, why, and what still works.
+QString DamagedYearTableMessage(const QString& file, const QString& reason);
+
+// The refusal of a command that would write where it may not: the reason, then
+// "\"Jahresübertrag nach 2027\" ist deshalb nicht möglich." (the caption without "&" and dots).
+QString NoWriteAccessMessage(const QString& reason, const QString& caption);
 
 // "Es wurden 3 Datensätze bearbeitet"
 QString ProcessedRecordsText(qint64 n);

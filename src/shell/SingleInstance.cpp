@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
+#include "shell/ProgramEnvironment.h"
+#include "shell/ShellLocations.h"
 #include "store/Locations.h"
 
 namespace tavo {
@@ -12,14 +13,10 @@ namespace {
 
 constexpr char kActivate[] = "activate\n";
 
+// The user's runtime directory; without a safe one, the user's own data directory.
 QString DefaultDirectory() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) {
-        QString user = qEnvironmentVariable("USER");
-        if (user.isEmpty()) user = QStringLiteral("user");
-        dir = QDir::tempPath() + QStringLiteral("/OrvoDATA-") + user;
-    }
-    return dir;
+    const QString dir = UserRuntimeDirectory();
+    return dir.isEmpty() ? UserDataDir() : dir;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // `name` names the lock ("OrvoDATA_AFA"); the lock file and the socket lie in `directory`,
-    // by default the user's runtime directory (the temporary directory when there is none), so
-    // every user has a lock of their own.
+    // by default the user's runtime directory (UserRuntimeDirectory; the user's data directory
+    // when there is none), so every user has a lock of their own that nobody else can reach.
     explicit SingleInstance(const QString& name, const QString& directory = QString());
     ~SingleInstance() override;
 

@@ -1,6 +1,7 @@
 #include "shell/TDmAFA.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 #include "shell/ClientList.h"
@@ -12,24 +13,38 @@
 #include "store/SqlTemplate.h"
 #include "store/TableLayouts.h"
 #include "store/TableUtil.h"
+#include "store/UserError.h"
 #include "store/UserPrompt.h"
 #include "xbase/Dataset.h"
+#include "xbase/XbaseError.h"
 #include "xbase/sql/Connection.h"
 
 namespace tavo {
 
 TDmAFA::TDmAFA(UserPrompt& prompt) : m_prompt(prompt) {
     freeSpace = [](const QString& path) { return QStorageInfo(path).bytesAvailable(); };
+    writableProbe = [](const QString& path) { return QFileInfo(path).isWritable(); };
+    clock = [] { return QDateTime::currentDateTime(); };
 }
 
 TDmAFA::~TDmAFA() = default;
 
-void TDmAFA::Initialize() {
-    m_pathDat.clear();
-    const QString root = ResolveDataRoot();
-    if (!root.isEmpty()) OpenDataRoot(root);
+void TDmAFA::Resolve() {
+    CloseMaster();
+    m_masterState = ClientMasterState();
+    m_writable = true;
+    m_pathDat = ResolveDataRoot();
     m_clientNumber =
         RegRead(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("0")).toString();
+}
+
+bool TDmAFA::OpenResolvedDataRoot() {
+    return !m_pathDat.isEmpty() && OpenDataRoot(m_pathDat);
+}
+
+void TDmAFA::Initialize() {
+    Resolve();
+    OpenResolvedDataRoot();
 }
 
 QString TDmAFA::MasterFilePath() const {
@@ -50,14 +65,65 @@ bool TDmAFA::OpenDataRoot(const QString& path) {
         CloseMaster();
     }
 
-    const bool exists = CreateTableIfMissing(MasterFilePath(), kClientMasterCreate, false);
-    if (exists) {
-        PackFile(MasterFilePath());
-        RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), QDir::toNativeSeparators(m_pathDat));
-        CheckFreeSpace();
+    const QString master = m_pathDat + QLatin1String(kClientMasterFileName);
+    m_masterState = InspectClientMaster(master);
+    const bool missing = m_masterState.kind == ClientMasterState::Kind::Missing;
+    m_writable = writableProbe(m_pathDat) && (missing || writableProbe(m_masterState.path));
+    if (missing && m_writable) {
+        CreateTableIfMissing(master, kClientMasterCreate, false);
+        m_masterState = InspectClientMaster(master);
     }
-    if (reopen && exists) OpenMaster();
-    return exists;
+    if (m_masterState.kind == ClientMasterState::Kind::CutShort) OfferRepair();
+    if (m_masterState.kind == ClientMasterState::Kind::Unreadable)
+        m_prompt.ShowError(UnreadableMasterMessage(m_masterState));
+    if (!m_masterState.Sound()) return false;
+
+    PackIfAlone();
+    RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), QDir::toNativeSeparators(m_pathDat));
+    CheckFreeSpace();
+    if (reopen) OpenMaster();
+    return true;
+}
+
+void TDmAFA::OfferRepair() {
+    if (!m_writable) {
+        m_prompt.ShowError(CutShortMessage(m_masterState) + QStringLiteral("\r\n\r\n") +
+                           NoWriteAccessText());
+        return;
+    }
+    const QString copy = DamagedMasterCopyPath(m_masterState.path, clock());
+    if (!m_prompt.AskYesNo(CutShortQuestion(m_masterState, copy))) return;
+    try {
+        RepairCutShortMaster(m_masterState, copy);
+    } catch (const UserError& e) {
+        m_prompt.ShowError(e.Message());
+        return;
+    }
+    m_masterState = InspectClientMaster(m_masterState.path);
+    if (m_masterState.Sound())
+        m_prompt.ShowInfo(
+            QStringLiteral("Die Stammdatei wurde repariert: %1 erhalten.\r\nDie "
+                           "beschädigte Datei liegt als\r\n%2\r\nvor.")
+                .arg(RecordCountText(m_masterState.complete), QDir::toNativeSeparators(copy)));
+}
+
+void TDmAFA::PackIfAlone() {
+    if (!m_writable) return;
+    try {
+        PackFile(m_masterState.path);
+    } catch (const xbase::LockError&) {
+        // Another program or workplace has it open: the pack waits for another start.
+    } catch (const std::exception& e) {
+        // The pack replaces the file only when the new one is complete: the master is as it
+        // was.
+        m_prompt.ShowWarning(QStringLiteral("Die Stammdatei konnte nicht gepackt werden:\r\n%1")
+                                 .arg(QString::fromStdString(e.what())));
+    }
+}
+
+QString TDmAFA::NoWriteAccessText() const {
+    return QStringLiteral("Keine Schreibrechte im Datenverzeichnis\r\n%1")
+        .arg(QDir::toNativeSeparators(m_pathDat));
 }
 
 void TDmAFA::CheckFreeSpace() {
@@ -90,7 +156,7 @@ void TDmAFA::SelectClient(const QString& number) {
     if (changed) {
         m_clientNumber = number;
         // Only a real client number names a directory below the data root.
-        if (!m_pathDat.isEmpty() && IsClientDirectoryNumber(number))
+        if (!m_pathDat.isEmpty() && m_writable && IsClientDirectoryNumber(number))
             QDir().mkpath(m_pathDat + number);
     }
     CloseMaster();
@@ -99,9 +165,11 @@ void TDmAFA::SelectClient(const QString& number) {
 }
 
 bool TDmAFA::OpenMaster() {
-    if (m_pathDat.isEmpty()) return false;
+    if (!MasterUsable()) return false;
     if (!m_master) {
-        m_master = std::make_unique<xbase::Dataset>(MasterFilePath().toStdString());
+        m_master = std::make_unique<xbase::Dataset>(
+            MasterFilePath().toStdString(),
+            m_writable ? xbase::OpenMode::Shared : xbase::OpenMode::ReadOnly);
         try {
             m_master->Open();
         } catch (...) {
@@ -110,7 +178,8 @@ bool TDmAFA::OpenMaster() {
         }
     }
     if (m_clientNumber.isEmpty()) return true;
-    if (!MasterHasCurrentLayout()) {
+    // An outdated layout is brought up to date only where the program may write.
+    if (m_writable && !MasterHasCurrentLayout()) {
         if (beforeLayoutQuestion) beforeLayoutQuestion();
         if (!m_prompt.AskYesNo(
                 QStringLiteral("Vorher 'Stammdaten -> Mandantenstamm aktualisieren' durchführen"),
@@ -136,6 +205,7 @@ xbase::Dataset* TDmAFA::MasterTable() {
 
 bool TDmAFA::LoadClientRecord(const QString& dataRoot, const QString& number, bool force) {
     if (!force && m_hasClient && number == m_client.FNR) return false;
+    if (dataRoot == m_pathDat && !MasterUsable()) return false;
     const QString master = ExistingMasterFile(dataRoot);
     if (master.isEmpty()) return false;
     xbase::sql::Connection connection = OpenConnection(master);
@@ -149,13 +219,14 @@ bool TDmAFA::LoadClientRecord(const QString& dataRoot, const QString& number, bo
 }
 
 void TDmAFA::UpdateCurrentClient(const QString& setList) {
+    if (!m_writable) throw UserError(NoWriteAccessText());
     UpdateRecords(MasterFilePath(), setList, SqlFormat("(fnr = '%s')", {m_clientNumber}));
     if (MasterOpen()) m_master->Refresh();
     LoadClientRecord(m_pathDat, m_clientNumber, true);
 }
 
 qint64 TDmAFA::ClientCount() const {
-    if (m_pathDat.isEmpty()) return 0;
+    if (!MasterUsable()) return 0;
     return CountRecords(MasterFilePath());
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/ClientMasterCheck.h"
 #include "shell/ClientRecord.h"
 
 namespace xbase {
@@ -23,14 +24,32 @@ public:
     TDmAFA(const TDmAFA&) = delete;
     TDmAFA& operator=(const TDmAFA&) = delete;
 
-    // Module initialisation: resolves the data root (ResolveDataRoot) and opens it when the
-    // directory exists; reads the current client number from "use_Fnr" (default "0").
+    // Module initialisation: resolves the data root (ResolveDataRoot) and reads the current
+    // client number from "use_Fnr" (default "0"). Nothing is read from the data root or written.
+    void Resolve();
+    // Opens the data root found by Resolve (OpenDataRoot). The program runs it once it knows
+    // that it is the only one of this user, so a second start changes nothing.
+    bool OpenResolvedDataRoot();
+    // Resolve and OpenResolvedDataRoot.
     void Initialize();
 
-    // Makes `path` the data root: creates the client master there when it is missing, packs it
-    // (exclusive access), writes the path to "Path_Dat" and warns when fewer than
-    // kLowSpaceLimit bytes are free on its drive. True when the client master exists.
+    // Makes `path` the data root. The client master there is looked at first and never changed
+    // on the way: a missing one is created (with write access), a sound one is packed when it
+    // can be had alone at once (otherwise the pack is left for another time) and its path
+    // written to "Path_Dat", and a warning follows when fewer than kLowSpaceLimit bytes are
+    // free on the drive. A master that is cut short is reported with the question whether to
+    // repair it (a copy of the damaged file is kept first); one that cannot be read is
+    // reported. True when a usable client master lies there.
     bool OpenDataRoot(const QString& path);
+
+    // What was found at the place of the client master when the data root was opened.
+    const ClientMasterState& MasterState() const { return m_masterState; }
+    // Clients can be listed from the client master.
+    bool MasterUsable() const { return !m_pathDat.isEmpty() && m_masterState.Usable(); }
+    // The program may write into the data root (and its client master).
+    bool DataRootWritable() const { return m_writable; }
+    // "Keine Schreibrechte im Datenverzeichnis" and the data root.
+    QString NoWriteAccessText() const;
 
     // Makes `number` the current client: creates its directory, opens the client master anew
     // (which loads the record) and remembers the number in "use_Fnr". An empty number does
@@ -38,7 +57,8 @@ public:
     void SelectClient(const QString& number);
 
     // Runs UPDATE with the SET list (built with SqlFormat) on the current client's master
-    // record and loads the record again.
+    // record and loads the record again. UserError NoWriteAccessText() on a data root without
+    // write access.
     void UpdateCurrentClient(const QString& setList);
 
     // Reads the master record of `number` at `dataRoot` into the current client record.
@@ -80,6 +100,11 @@ public:
     std::function<void()> updateMaster;
     // Bytes available on the drive of a path; QStorageInfo by default.
     std::function<qint64(const QString&)> freeSpace;
+    // Whether the program may write to a directory or file; the file system's answer by
+    // default.
+    std::function<bool(const QString&)> writableProbe;
+    // The time that names the copy of a damaged client master.
+    std::function<QDateTime()> clock;
 
     static constexpr qint64 kLowSpaceLimit = 3000000;
     // The drive of a path as the warning names it: "C:" on Windows, the mount point elsewhere.
@@ -89,12 +114,18 @@ public:
 
 private:
     void CheckFreeSpace();
+    // A master that is cut short: the question, and the repair when the user wants it.
+    void OfferRepair();
+    // Packs the sound master when nobody else has it open.
+    void PackIfAlone();
 
     UserPrompt& m_prompt;
     QString m_pathDat;
     QString m_clientNumber = QStringLiteral("0");
     ClientRecord m_client;
     bool m_hasClient = false;
+    bool m_writable = true;
+    ClientMasterState m_masterState;
     std::unique_ptr<xbase::Dataset> m_master;
 };
 

@@ -96,7 +96,7 @@ bool YearList::Scan(int defYear) {
 void YearList::Fill() {
     const int systemYear = QDate::currentDate().year();
     if (m_defYear == 0) m_defYear = m_entries.isEmpty() ? systemYear : Year();
-    if (Scan(m_defYear)) return;
+    if (Scan(m_defYear) || !m_mayCreate) return;
 
     // A client without any year starts with the current one. Should that fail, the list stays
     // empty and the reason is reported: filling again would only fail again.
@@ -116,6 +116,14 @@ void YearList::Fill() {
     }
     if (!Scan(m_defYear))
         throw UserError(reason + QStringLiteral("\r\n") + QDir::toNativeSeparators(m_clientDir));
+}
+
+void YearList::Clear() {
+    m_clientDir.clear();
+    m_entries.clear();
+    m_selected = -1;
+    m_minYear = 0;
+    m_maxYear = 0;
 }
 
 void YearList::SetSelectedIndex(int index) {

@@ -71,6 +71,12 @@ public:
     // system year, which are then listed; when they cannot be created, UserError names the
     // reason and the list stays empty. Errors of the table names (client number) propagate.
     void Fill();
+    // Whether Fill may create the tables of the current year (not on a data root that may only
+    // be read: the list then stays empty).
+    bool MayCreateTables() const { return m_mayCreate; }
+    void SetMayCreateTables(bool on) { m_mayCreate = on; }
+    // Empties the list and forgets the client directory (no client).
+    void Clear();
 
     const QStringList& Entries() const { return m_entries; }
     int Count() const { return static_cast<int>(m_entries.size()); }
@@ -141,6 +147,7 @@ private:
     int m_selected = -1;
     int m_minYear = 0;
     int m_maxYear = 0;
+    bool m_mayCreate = true;
 };
 
 }  // namespace tavo

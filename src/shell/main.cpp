@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "clients/ui/ClientHooks.h"
 #include "reports/ui/ReportHooks.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainCommands.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramFiles.h"
 #include "shell/ShellLocations.h"
 #include "shell/SingleInstance.h"
@@ -20,18 +22,25 @@
 #include "shell/ui/TFmSplash.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/UserError.h"
+#include "years/ui/YearHooks.h"
 
 namespace {
 
-// Module initialisation, before the single-instance check: an error here (for example a client
-// master that another program holds) is shown and the program goes on without a data root.
+// Module initialisation, before the single-instance check: the locations, the help and the
+// data root as configured. Nothing is written yet, so a second start changes no file.
 void InitializeModules(tavo::TDmAFA& dm, tavo::MainPrompt& prompt) {
     tavo::InitLocations(QCoreApplication::applicationDirPath());
     tavo::LocateProgramFolders(QStringLiteral(TAVO_INSTALLED_HELP_DIR),
                                QStringLiteral(TAVO_INSTALLED_DLL_DIR));
     tavo::TY().InstallHelp(prompt);
+    dm.Resolve();
+}
+
+// The only running program opens its data root: the client master is created, checked and
+// packed when nobody else has it open. An error here is shown and the program goes on.
+void OpenDataRoot(tavo::TDmAFA& dm, tavo::MainPrompt& prompt) {
     try {
-        dm.Initialize();
+        dm.OpenResolvedDataRoot();
     } catch (const tavo::UserError& e) {
         prompt.ShowError(e.Message());
     } catch (const std::exception& e) {
@@ -47,6 +56,14 @@ void ReportRunningInstance(tavo::SingleInstance& instance) {
     box.exec();
 }
 
+// The windows of the other parts of the program: each part's ui library offers a function that
+// sets its hooks of the main window (see MainWindowHooks), called here, one line per part.
+void ConnectWindows(tavo::MainWindowHooks& hooks) {
+    tavo::ConnectClientHooks(hooks);
+    tavo::ConnectYearHooks(hooks);
+    tavo::ConnectReportHooks(hooks);
+}
+
 void BringToFront(QWidget& window) {
     if (window.isMinimized()) window.showNormal();
     window.raise();
@@ -56,7 +73,10 @@ void BringToFront(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tavo::GermanProgramLocale german;
+    tavo::EnsureRuntimeDirectory();
     QApplication app(argc, argv);
+    german.Restore();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvoDATA"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVO_VERSION));
@@ -73,6 +93,7 @@ int main(int argc, char** argv) {
         ReportRunningInstance(instance);
         return 1;
     }
+    OpenDataRoot(dm, prompt);
 
     int result = 0;
     {
@@ -86,7 +107,7 @@ int main(int argc, char** argv) {
         };
 
         tavo::TFmMainAFA window(dm, prompt);
-        tavo::ConnectReportHooks(window.Hooks());
+        ConnectWindows(window.Hooks());
         prompt.SetParent(&window);
         prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
         QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,

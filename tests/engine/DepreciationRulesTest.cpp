@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/DepreciationRules.h"
 #include "store/UserError.h"
 
@@ -536,12 +538,36 @@ TEST(AcquisitionValueTest, KindSixKeepsItsBookValue) {
 
 // ---- posting ------------------------------------------------------------------------------------
 
-TEST(PostingRulesTest, RemainingLifeRoundsHalvesToEven) {
-    const std::pair<double, double> cases[] = {{4, 4},      {5, 6},   {4.5, 5}, {2.4, 3},
-                                               {1, 2},      {0, 0},   {3, 4},   {2.5, 3},
-                                               {66.67, 67}, {40, 40}, {3.5, 4}};
+// REST_ND counts the years left including the current one: the useful life rounded up.
+TEST(PostingRulesTest, RemainingLifeIsTheLifeRoundedUp) {
+    const std::pair<double, double> cases[] = {{4, 4},      {5, 5},   {4.5, 5},  {2.4, 3},
+                                               {1, 1},      {0, 0},   {3, 3},    {2.5, 3},
+                                               {66.67, 67}, {40, 40}, {3.01, 4}, {5.000000001, 5}};
     for (const auto& [life, expected] : cases)
         EXPECT_EQ(RemainingLifeAfterPosting(life), expected) << "life " << life;
+}
+
+// The remaining life in a later year agrees with the yearly countdown from posting: life 10
+// acquired 2015 has the five years 2020 to 2024 left in 2020.
+TEST(PostingRulesTest, RemainingLifeInALaterYear) {
+    struct Case {
+        double life;
+        int acquired;
+        int year;
+        double expected;
+    } const cases[] = {
+        {10, 2015, 2015, 10}, {10, 2015, 2020, 5},  {10, 2015, 2024, 1}, {10, 2015, 2025, 0},
+        {10, 2015, 2030, 0},  {4.5, 2020, 2021, 4}, {0, 2020, 2020, 0},  {1, 2020, 2021, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RemainingLifeInYear(c.life, c.acquired, c.year), c.expected)
+            << "life " << c.life << " acquired " << c.acquired << " in " << c.year;
+    // Counting down one year at a time from posting gives the same figure every year.
+    double countdown = RemainingLifeAfterPosting(10);
+    for (int year = 2016; year <= 2027; ++year) {
+        countdown = std::max(0.0, countdown - 1);
+        EXPECT_EQ(RemainingLifeInYear(10, 2015, year), countdown) << year;
+    }
 }
 
 TEST(PostingRulesTest, NewLinearRecord) {
@@ -554,7 +580,7 @@ TEST(PostingRulesTest, NewLinearRecord) {
     PostingContext ctx;
     ctx.profitAllowanceTicked = true;
     const AssetRecord posted = PostingRules(r, cal, ctx);
-    EXPECT_EQ(posted.REST_ND, 6.0);
+    EXPECT_EQ(posted.REST_ND, 5.0);
     EXPECT_EQ(Text(posted.INB_DATUM), "01.03.2025");
     EXPECT_EQ(posted.SOND_JAHR, 2025);
     EXPECT_EQ(posted.VORZ_JAHR, 0);

@@ -48,8 +48,47 @@ TEST(MainCommandRules, WithoutDataRootOnlyTheSearchRemains) {
     for (const C c : {C::SearchY, C::PathDat, C::Extra, C::Help, C::Hotline, C::SysInfo, C::SetDate,
                       C::Hints, C::Exit, C::ManInsert})
         EXPECT_TRUE(st.Enabled(c)) << static_cast<int>(c);
-    // No year: the designed captions stay.
-    EXPECT_EQ(st.Caption(C::SafeYear), QString());
+    // No year: captions that name none.
+    EXPECT_EQ(st.Caption(C::SafeYear), QStringLiteral("&Sichern Daten des Jahres..."));
+    EXPECT_EQ(st.Caption(C::NewY), QStringLiteral("&Jahresübertrag ins Folgejahr..."));
+}
+
+TEST(MainCommandRules, AClientMasterThatCannotBeUsedLeavesOnlyWhatCanMendIt) {
+    // Years were shown before the data root changed to one with a damaged master.
+    MainViewState st;
+    ApplyCommandRules(ClientYears(2023, 2024, 2024), st);
+    ASSERT_EQ(st.Caption(C::SafeYear), QStringLiteral("&Sichern Daten 2024..."));
+    MainSelection s;
+    s.hasDataRoot = true;
+    s.dataRoot = QStringLiteral("/daten/AFA/");
+    s.masterUsable = false;
+    ApplyCommandRules(s, st);
+    for (const C c : {C::ManNew, C::ManUpdate, C::ManInsert, C::ManInfo, C::GenReorg, C::Neuz,
+                      C::MenuAsw, C::MenuJahrV, C::MenuHilfsp, C::ManEdit, C::MasterSafe})
+        EXPECT_FALSE(st.Enabled(c)) << static_cast<int>(c);
+    // A backup of the client master can be put back, or another master chosen.
+    for (const C c : {C::MenuStamm, C::MenuMand, C::MasterRest, C::PathDat, C::SearchY})
+        EXPECT_TRUE(st.Enabled(c)) << static_cast<int>(c);
+    EXPECT_TRUE(st.hideClientList);
+    EXPECT_FALSE(st.yearFrameEnabled);
+    EXPECT_EQ(st.Caption(C::SafeYear), QStringLiteral("&Sichern Daten des Jahres..."));
+    EXPECT_EQ(st.Caption(C::RestYear), QStringLiteral("Rücksichern Daten des Jahres..."));
+    EXPECT_EQ(st.Caption(C::Reorg), QStringLiteral("&Reorganisation..."));
+}
+
+TEST(MainCommandRules, ADataRootThatMayOnlyBeReadIsMarkedAndKeepsItsCommands) {
+    MainViewState st;
+    MainSelection s = ClientYears(2023, 2024, 2024);
+    s.writable = false;
+    ApplyCommandRules(s, st);
+    EXPECT_EQ(st.panel1, QStringLiteral("/daten/AFA/  (schreibgeschützt)"));
+    // The commands stay enabled: those that write say why they cannot when they run.
+    for (const C c : {C::Neuz, C::NewY, C::ManNew, C::ManInfo, C::SafeAll})
+        EXPECT_TRUE(st.Enabled(c)) << static_cast<int>(c);
+    EXPECT_EQ(NoWriteAccessMessage(QStringLiteral("Keine Schreibrechte im Datenverzeichnis\r\n/d/"),
+                                   QStringLiteral("Jahresübertrag nach 2025...")),
+              QStringLiteral("Keine Schreibrechte im Datenverzeichnis\r\n/d/\r\n\r\n"
+                             "\"Jahresübertrag nach 2025\" ist deshalb nicht möglich."));
 }
 
 TEST(MainCommandRules, DataRootWithoutClientsKeepsTheMasterDataMenu) {

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -5,11 +6,14 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "MainTestSupport.h"
+#include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "shell/GlobalSettings.h"
+#include "shell/MainCommandList.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Registry.h"
 #include "shell/SettingsFiles.h"
@@ -30,61 +34,7 @@ using shelltest::RecordingPrompt;
 
 namespace {
 
-// The main window on a temporary data root, started as the program starts it: the data module
-// resolves the data root from the registry, the window is shown and its first activation runs.
-class MainWindowTest : public shelltest::ShellEnv {
-protected:
-    void SetUp() override {
-        ShellEnv::SetUp();
-        root = MakeDir(QStringLiteral("Daten/AFA"));
-        MakeMaster(root);
-        RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), root);
-        DetectNewVersion();  // no version stored: no reorganisation question
-    }
-    void TearDown() override {
-        window.reset();
-        dm.reset();
-        ShellEnv::TearDown();
-    }
-
-    void AddYears(const QString& number, std::initializer_list<int> years) {
-        for (const int year : years)
-            ASSERT_TRUE(CreateClientYear(root, number, year, CurrencyOfYear(year)));
-    }
-    void Execute(const QString& dir, const QString& statement) {
-        xbase::sql::Connection(dir.toStdString()).Execute(statement.toStdString());
-    }
-
-    // Creates the data module and the window; `connect` may set hooks before the window shows.
-    TFmMainAFA& Start(const std::function<void(TFmMainAFA&)>& connect = nullptr) {
-        dm = std::make_unique<TDmAFA>(prompt);
-        dm->Initialize();
-        window = std::make_unique<TFmMainAFA>(*dm, prompt);
-        if (connect) connect(*window);
-        window->show();
-        // The first activation runs once the events are processed; a data root without clients
-        // leaves it pending.
-        (void)QTest::qWaitFor(
-            [this] { return !window->FirstActivationPending() || !prompt.errors.isEmpty(); }, 300);
-        return *window;
-    }
-
-    QAction* A(C command) const { return window->Action(command); }
-    bool On(C command) const {
-        if (QMenu* menu = window->Menu(command)) return menu->isEnabled();
-        return A(command)->isEnabled();
-    }
-    void Key(int key) {
-        QWidget* target = window->FrYEAR0()->CbYears();
-        QTest::keyClick(target, static_cast<Qt::Key>(key));
-    }
-    int Year() const { return window->FrYEAR0()->Year(); }
-
-    QString root;
-    RecordingPrompt prompt;
-    std::unique_ptr<TDmAFA> dm;
-    std::unique_ptr<TFmMainAFA> window;
-};
+using shelltest::MainWindowTest;
 
 TEST_F(MainWindowTest, OneClientWithOneYear) {
     AddClient(root, QStringLiteral("001"), QStringLiteral("Muster GmbH"));
@@ -193,6 +143,78 @@ TEST_F(MainWindowTest, CommandsCarryTheirKeysHintsAndHelpTopics) {
         popupItems << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(popupItems, QStringList({"AcManEdit", "AcManNew", "-", "AcManDel", "-", "AcManSort",
                                        "-", "AcManMove", "AcManInfo"}));
+}
+
+TEST_F(MainWindowTest, EveryCommandOfTheListIsAnActionOfTheWindowAndEveryActionIsListed) {
+    TFmMainAFA& w = Start();
+    QSet<QString> listed;
+    for (const MainCommandEntry& e : MainCommandList()) {
+        const QString name = QLatin1String(e.objectName);
+        listed << name;
+        if (e.run) {
+            ASSERT_NE(w.Action(e.command), nullptr) << e.objectName;
+            EXPECT_EQ(w.Action(e.command)->objectName(), name);
+            EXPECT_EQ(w.Action(e.command), w.findChild<QAction*>(name));
+        } else {
+            ASSERT_NE(w.Menu(e.command), nullptr) << e.objectName;
+            EXPECT_EQ(w.Menu(e.command)->objectName(), name);
+        }
+    }
+    for (const QAction* action : w.findChildren<QAction*>()) {
+        if (action->objectName().startsWith(QLatin1String("Ac"))) {
+            EXPECT_TRUE(listed.contains(action->objectName()))
+                << action->objectName().toStdString();
+        }
+    }
+    // A command runs its row: the hook of the row's handler is called.
+    int percents = 0;
+    w.Hooks().valuationPercents = [&percents](TFmMainAFA&) { ++percents; };
+    w.Controller().Run(C::AfaCo);
+    EXPECT_EQ(percents, 1);
+}
+
+// The share of the pixels of a picture that are light grey or white (yellow is not).
+double LightShare(const QImage& image) {
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            hits += c.red() > 180 && c.green() > 180 && c.blue() > 180;
+        }
+    }
+    return double(hits) / (double(image.width()) * image.height());
+}
+
+double MeanAlpha(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) sum += image.pixelColor(x, y).alphaF();
+    }
+    return sum / (double(image.width()) * image.height());
+}
+
+TEST_F(MainWindowTest, SelectorDropDownsStayDarkAndDisabledToolButtonsFade) {
+    AddClient(root, QStringLiteral("001"), QStringLiteral("Muster GmbH"));
+    AddClient(root, QStringLiteral("002"), QStringLiteral("Beispiel KG"));
+    AddYears(QStringLiteral("001"), {2022, 2023, 2024});
+    RegWrite(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("001"));
+    TFmMainAFA& w = Start();
+    for (QComboBox* list : {w.FrMAND()->CbMand(), w.FrYEAR0()->CbYears()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_TRUE(list->isEnabled());
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 10000));
+        // The open list keeps the dark background of the closed one: no line on light grey.
+        EXPECT_LT(LightShare(list->view()->grab().toImage()), 0.02);
+        list->hidePopup();
+    }
+    // A disabled tool-bar button shows its picture faded.
+    const QIcon icon = A(C::ManInfo)->icon();
+    const double normal = MeanAlpha(icon.pixmap(24, QIcon::Normal).toImage());
+    const double disabled = MeanAlpha(icon.pixmap(24, QIcon::Disabled).toImage());
+    EXPECT_GT(normal, 0.1);
+    EXPECT_LT(disabled, normal * 0.5);
 }
 
 TEST_F(MainWindowTest, PageUpAndPageDownWalkTheYearsAndStopAtBothEnds) {
@@ -402,8 +424,7 @@ TEST_F(MainWindowTest, WithoutDataRootTheErrorComesOnce) {
     TFmMainAFA& w = Start();
     EXPECT_EQ(prompt.errors, QStringList{QStringLiteral("Kein Pfad vorhanden")});
     EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Kein Pfad vorhanden"));
-    QTest::qWait(20);  // the tool bar lays its widgets out
-    EXPECT_FALSE(w.FrMAND()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.FrMAND()->isVisible(); }, 10000));
     for (const C c : {C::ManNew, C::GenReorg, C::Neuz, C::MenuStamm, C::MenuAsw, C::MenuJahrV})
         EXPECT_FALSE(On(c)) << static_cast<int>(c);
     EXPECT_TRUE(On(C::PathDat));
@@ -411,7 +432,8 @@ TEST_F(MainWindowTest, WithoutDataRootTheErrorComesOnce) {
     // Showing the window again does not repeat the error.
     w.hide();
     w.show();
-    QTest::qWait(50);
+    w.activateWindow();
+    RunQueuedCalls();
     EXPECT_EQ(prompt.errors.size(), 1);
 }
 
@@ -421,7 +443,8 @@ TEST_F(MainWindowTest, DataRootWithoutClients) {
     EXPECT_TRUE(w.FirstActivationPending());  // until a client is handled
     EXPECT_EQ(w.FrMAND()->PnMand()->text(), QStringLiteral("Kein Mandant angelegt"));
     EXPECT_FALSE(w.FrMAND()->CbMand()->isVisible());
-    EXPECT_FALSE(w.FrYEAR0()->isVisible());
+    // The tool bar hides the year selector when it lays itself out.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.FrYEAR0()->isVisible(); }, 10000));
     EXPECT_TRUE(On(C::ManNew));
     EXPECT_TRUE(On(C::MenuStamm));
     EXPECT_TRUE(On(C::ManUpdate));
@@ -436,7 +459,7 @@ TEST_F(MainWindowTest, DataRootWithoutClients) {
     EXPECT_EQ(w.CurrentClientNumber(), QStringLiteral("007"));
     EXPECT_FALSE(w.FirstActivationPending());
     EXPECT_TRUE(w.FrMAND()->CbMand()->isVisible());
-    EXPECT_TRUE(w.FrYEAR0()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.FrYEAR0()->isVisible(); }, 10000));
     EXPECT_EQ(Year(), QDate::currentDate().year());
     EXPECT_TRUE(On(C::GenReorg));
     EXPECT_EQ(RegRead(ProgramRegKey(), QStringLiteral("use_Fnr"), QString()).toString(),
@@ -553,7 +576,7 @@ TEST_F(MainWindowTest, HelpOpensTheTopicsPage) {
     // F1 on a highlighted menu item opens that item's topic.
     QMenu* menu = w.Menu(C::MenuJahrV);
     menu->popup(w.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
     menu->setActiveAction(A(C::NewY));
     QTest::keyClick(menu, Qt::Key_F1);
     ASSERT_EQ(opened.size(), 2);

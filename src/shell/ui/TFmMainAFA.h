@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/MainCommands.h"
+#include "shell/MainController.h"
 #include "shell/ui/MainWindowHooks.h"
 
 class QAction;
@@ -27,19 +27,20 @@ class TFormPosition;
 class TFrMANDAds;
 class TFrYEAR;
 
-// The main window: the only window that stays open. It owns the client and the year selector,
-// keeps the state of the selection (client unlocked, assets, acquisitions, groups of the
-// selected year), enables its commands by that state and runs them. Every other window is
-// opened for one use from a command (see MainWindowHooks).
-class TFmMainAFA : public QMainWindow {
+// The main window: the only window that stays open. It shows the client and the year selector,
+// the commands of MainCommandList with their state, and the status bar; what happens behind a
+// command, a choice of client or year or the start lives in MainController, to which it
+// forwards. Every other window is opened for one use from a command (see MainWindowHooks).
+class TFmMainAFA : public QMainWindow, private MainView {
     Q_OBJECT
 public:
     TFmMainAFA(TDmAFA& dataModule, MainPrompt& prompt, QWidget* parent = nullptr);
     ~TFmMainAFA() override;
 
-    MainWindowHooks& Hooks() { return m_hooks; }
-    TDmAFA& DataModule() { return m_dm; }
-    MainPrompt& Prompt() { return m_prompt; }
+    MainWindowHooks& Hooks() { return m_controller->Hooks(); }
+    TDmAFA& DataModule() { return m_controller->DataModule(); }
+    MainPrompt& Prompt() { return m_controller->Prompt(); }
+    MainController& Controller() { return *m_controller; }
     TFrMANDAds* FrMAND() const { return m_frMand; }
     TFrYEAR* FrYEAR0() const { return m_frYear; }
     QAction* Action(MainCommand command) const;
@@ -50,40 +51,41 @@ public:
     QLabel* PnVersion() const;
 
     // The selected client's number; UserError "Kein Mandant gewählt" when none is selected.
-    QString CurrentClientNumber() const;
-    bool HasAssets() const { return m_hasAssets; }
-    bool HasAcquisitions() const { return m_hasAcquisitions; }
-    bool HasGroups() const { return m_hasGroups; }
-    qint64 AcquiredInYearCount() const { return m_acquiredInYear; }
+    QString CurrentClientNumber() const { return m_controller->CurrentClientNumber(); }
+    bool HasAssets() const { return m_controller->HasAssets(); }
+    bool HasAcquisitions() const { return m_controller->HasAcquisitions(); }
+    bool HasGroups() const { return m_controller->HasGroups(); }
+    qint64 AcquiredInYearCount() const { return m_controller->AcquiredInYearCount(); }
     // Assets were acquired in the newest year (known while or since it was selected).
-    bool NewestYearAcquisitions() const { return m_view.newestYearAcquisitions; }
-    bool ClientUnlocked() const { return m_unlocked; }
-    bool GeneralReorganisationRunning() const { return m_generalReorg; }
-    bool FirstActivationPending() const { return m_firstActivation; }
+    bool NewestYearAcquisitions() const { return m_controller->NewestYearAcquisitions(); }
+    bool ClientUnlocked() const { return m_controller->ClientUnlocked(); }
+    bool GeneralReorganisationRunning() const {
+        return m_controller->GeneralReorganisationRunning();
+    }
+    bool FirstActivationPending() const { return m_controller->FirstActivationPending(); }
+    bool FirstActivationRan() const { return m_controller->FirstActivationRan(); }
 
     // Refills the year selector for the current client (`defaultYear` 0: keep the selection,
     // -1: the newest year, else that year) and updates the commands.
-    void RefreshClientYear(int defaultYear = 0);
+    void RefreshClientYear(int defaultYear = 0) { m_controller->RefreshClientYear(defaultYear); }
     // Recomputes the enabling and the captions of the commands.
-    void UpdateCommandStates();
+    void UpdateCommandStates() { m_controller->UpdateCommandStates(); }
     // Reloads the client list with the client remembered in the registry.
-    void FillClientList();
+    void FillClientList() { m_controller->FillClientList(); }
     // The selection as the command rules see it.
-    MainSelection Selection() const;
-    const MainViewState& ViewState() const { return m_view; }
+    MainSelection Selection() const { return m_controller->Selection(); }
+    const MainViewState& ViewState() const { return m_controller->ViewState(); }
 
-    // The steps of the window's life: the first activation (data root, client list, first
-    // client), a change of client or year, the settings read at the start and written at the
-    // end.
-    void FirstActivation();
-    void ClientChange();
-    void YearChange();
-    void LoadWindowSettings();
+    // The steps of the window's life (see MainController).
+    void FirstActivation() { m_controller->FirstActivation(); }
+    void ClientChange() { m_controller->ClientChange(); }
+    void YearChange() { m_controller->YearChange(); }
+    void LoadWindowSettings() { m_controller->LoadWindowSettings(); }
     void WriteEndSettings();
 
     // The clock in status panel 2.
-    bool ClockRunning() const { return m_clock.isActive(); }
-    void SetClockRunning(bool on);
+    bool ClockRunning() const override { return m_clock.isActive(); }
+    void SetClockRunning(bool on) override;
     // "ddd d. mmmm yyyy - hh:nn:ss " in German: "Mo 3. August 2026 - 14:05:09 ".
     static QString ClockText(const QDateTime& time);
 
@@ -92,12 +94,12 @@ public:
     QPoint NewVersionQuestionPosition() const;
 
     // Opens the page of a help topic (nothing without help).
-    void ShowHelpTopic(int topic);
+    void ShowHelpTopic(int topic) override;
     // Opens web pages and help pages; the user's browser unless replaced (tests).
     std::function<bool(const QUrl&)> urlOpener;
 
-    // The commands, as the menus run them. Errors end the command and are shown.
-    void RunCommand(const std::function<void()>& body);
+    // Runs `body`; errors end it and are shown.
+    void RunCommand(const std::function<void()>& body) { m_controller->Guarded(body); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,65 +108,36 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void SetUpCommands();
-    void SetUpToolBarAndStatus();
-    void ApplyViewState();
+    // MainView
+    TFmMainAFA& HookWindow() override { return *this; }
+    ClientSelector& Clients() override;
+    YearSelector& Years() override;
+    void ShowState(const MainViewState& state) override;
+    void ShowClientSelector(bool visible) override;
+    void ShowYearSelector(bool visible) override;
+    QString Caption(MainCommand command) const override;
+    bool Checked(MainCommand command) const override;
+    void SetChecked(MainCommand command, bool on) override;
+    void SetHintsShown(bool on) override;
+    bool StoredMaximized() const override;
+    void ShowMaximized() override { showMaximized(); }
+    void CloseWindow() override { close(); }
+    QString ChooseMasterFile(const QString& startDir) override;
+    void ShowSettings(const QString& clientIniPath) override;
+    void ShowAbout() override;
+
+    void BindCommands();
+    void SetUpToolBar();
+    void SetUpStatusBar();
     void QueueFirstActivation();
-    void OnFrameClientChanged();
-    void OnFrameYearChanged();
     bool HandleKey(int key);
-    // The client list reloaded with `number` selected; the client master open afterwards.
-    void ReloadClients(const QString& number);
-    void ReopenMaster();
-    BackupRequest MakeBackupRequest(MainCommand command) const;
-    RestoreRequest MakeRestoreRequest(MainCommand command) const;
-    QString ClientText() const;
-    QString CaptionWithoutAccel(MainCommand command) const;
-    void UpdateMasterLayout(bool fromMenu);
-    void ChooseMasterFile();
+    bool HandleMenuHelp(QMenu* menu);
 
-    // The commands.
-    void OnNeuz();
-    void OnNeuz2020();
-    void OnAltu();
-    void OnGenReorg();
-    void OnSearchY();
-    void OnPathDat();
-    void OnExtra();
-    void OnReport(int report);
-    void OnAsciiExport();
-    void OnGrupp();
-    void OnManEdit();
-    void OnManNew();
-    void OnManSort();
-    void OnPassw();
-    void OnMasterSafe();
-    void OnMasterRest();
-    void OnManMove();
-    void OnManDel();
-    void OnManInfo();
-    void OnManInsert();
-    void OnReorg();
-    void OnReorgAll();
-    void OnNewY();
-    void OnDelFirst();
-    void OnDelLast();
-    void OnDelBook();
-    void OnSafeYear();
-    void OnSafeAll();
-    void OnRestYear();
-    void OnRestAll();
-    void OnAfaCo();
-    void OnSysInfo();
-    void OnSetDate();
-
-    TDmAFA& m_dm;
-    MainPrompt& m_prompt;
     std::unique_ptr<Ui::TFmMainAFA> m_ui;
     std::unique_ptr<TFormPosition> m_formPos;
-    MainWindowHooks m_hooks;
     TFrMANDAds* m_frMand = nullptr;
     TFrYEAR* m_frYear = nullptr;
+    std::unique_ptr<MainController> m_controller;
     // The tool bar shows and hides its widgets through their actions.
     QAction* m_frMandAction = nullptr;
     QAction* m_frYearAction = nullptr;
@@ -172,22 +145,8 @@ private:
     std::array<QMenu*, kMainCommandCount> m_menus{};
     std::array<QLabel*, 3> m_panels{};
     QTimer m_clock;
-    MainViewState m_view;
     QLocale m_savedLocale;
-
-    bool m_firstActivation = true;
-    bool m_inFirstActivation = false;
     bool m_activationQueued = false;
-    bool m_noPathReported = false;
-    bool m_generalReorg = false;
-    bool m_updatingMaster = false;
-    bool m_unlocked = false;
-    bool m_hasAssets = false;
-    bool m_hasAcquisitions = false;
-    bool m_hasGroups = false;
-    qint64 m_acquiredInYear = 0;
-    QString m_lastClientNumber;
-    int m_lastClientIndex = -1;
 };
 
 }  // namespace tavo

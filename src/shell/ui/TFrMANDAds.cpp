@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "shell/ui/WaitCursor.h"
+#include "shell/ui/WindowHelpers.h"
 #include "store/ClientYear.h"
 #include "store/Locations.h"
 
@@ -31,9 +32,7 @@ TFrMANDAds::TFrMANDAds(QWidget* parent) : QFrame(parent) {
     inner->setContentsMargins(0, 0, 0, 0);
     m_cbMand = new QComboBox(m_pnMand);
     m_cbMand->setObjectName(QStringLiteral("CbMand"));
-    m_cbMand->setStyleSheet(
-        QStringLiteral("QComboBox#CbMand { color: yellow; background-color: rgb(21, 34, 68);"
-                       " font-family: Arial; font-weight: bold; }"));
+    m_cbMand->setStyleSheet(SelectorStyleSheet(m_cbMand->objectName()));
     m_cbMand->setVisible(false);
     m_cbMand->setEnabled(false);
     inner->addWidget(m_cbMand);
@@ -69,6 +68,15 @@ void TFrMANDAds::Reload() {
     m_cbMand->setCurrentIndex(m_list.SelectIndex());
     m_reloading = false;
     if (any) emit changed();
+}
+
+void TFrMANDAds::ShowEmpty(const QString& caption) {
+    m_reloading = true;
+    m_cbMand->clear();
+    m_cbMand->setVisible(false);
+    m_cbMand->setEnabled(false);
+    m_pnMand->setText(caption);
+    m_reloading = false;
 }
 
 void TFrMANDAds::OnIndexChanged(int) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QTranslator>
 #include <QUrl>
@@ -81,6 +82,30 @@ bool ChooseDirectory(const QString& prompt, const QString& start, QString& chose
     if (dir.isEmpty()) return false;
     chosen = dir;
     return true;
+}
+
+QString SelectorStyleSheet(const QString& objectName) {
+    return QStringLiteral(
+               "QComboBox#%1 { color: yellow; background-color: rgb(21, 34, 68);"
+               " font-family: Arial; font-weight: bold; }"
+               " QComboBox#%1 QAbstractItemView { color: yellow; background-color: rgb(21, 34, 68);"
+               " selection-color: rgb(21, 34, 68); selection-background-color: yellow;"
+               " font-family: Arial; font-weight: bold; }")
+        .arg(objectName);
+}
+
+QIcon FadedWhenDisabled(const QIcon& icon, int size) {
+    QIcon result = icon;
+    const QPixmap normal = icon.pixmap(size, QIcon::Normal);
+    QPixmap faded(normal.size());
+    faded.setDevicePixelRatio(normal.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.3);
+    painter.drawPixmap(0, 0, normal);
+    painter.end();
+    result.addPixmap(faded, QIcon::Disabled);
+    return result;
 }
 
 QString ToolTipOfHint(const QString& hint) {

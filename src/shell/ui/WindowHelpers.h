@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class QAction;
@@ -33,6 +34,15 @@ bool ChooseDirectory(const QString& prompt, const QString& start, QString& chose
 QString ToolTipOfHint(const QString& hint);
 void ApplyHint(QWidget* widget, const QString& hint);
 void ApplyHint(QAction* action, const QString& hint);
+
+// The look of the client and year selectors: yellow bold "Arial" on the window's dark blue, in
+// the closed list and in its drop-down alike (the chosen line inverted), for the combo box of
+// that object name.
+QString SelectorStyleSheet(const QString& objectName);
+
+// An icon whose disabled state is drawn faded, so that a disabled tool-bar button looks disabled
+// on a dark background too.
+QIcon FadedWhenDisabled(const QIcon& icon, int size);
 
 // Hints (tool tips) of all windows on or off ("Quick&infos anzeigen").
 void SetHintsShown(bool shown);

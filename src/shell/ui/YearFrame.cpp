@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "shell/ui/WindowHelpers.h"
+
 namespace tavo {
 
 YearFrame::YearFrame(YearFrameKind kind, QWidget* parent) : QFrame(parent), m_list(kind) {
@@ -10,9 +12,7 @@ YearFrame::YearFrame(YearFrameKind kind, QWidget* parent) : QFrame(parent), m_li
     layout->setSpacing(4);
     m_cbYears = new QComboBox(this);
     m_cbYears->setObjectName(QStringLiteral("CbYears"));
-    m_cbYears->setStyleSheet(
-        QStringLiteral("QComboBox#CbYears { color: yellow; background-color: rgb(21, 34, 68);"
-                       " font-family: Arial; font-weight: bold; }"));
+    m_cbYears->setStyleSheet(SelectorStyleSheet(m_cbYears->objectName()));
     m_cbYears->setMaxVisibleItems(kind == YearFrameKind::Main ? 12 : 99);
     layout->addWidget(m_cbYears);
     connect(m_cbYears, &QComboBox::currentIndexChanged, this, &YearFrame::OnIndexChanged);
@@ -35,6 +35,11 @@ void YearFrame::Fill() {
         ShowList();
         throw;
     }
+    ShowList();
+}
+
+void YearFrame::Clear() {
+    m_list.Clear();
     ShowList();
 }
 
