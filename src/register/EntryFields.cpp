@@ -299,8 +299,9 @@ CommandStates EntryController::Commands() const {
     set(EntryCommand::Journal, true, JournalVisible() && m_mode == EntryMode::NewEntry);
 
     const bool browsing = m_mode == EntryMode::Browse && m_journalRow >= 0 && JournalVisible();
-    const CommandStates rows =
-        RowCommands(browsing ? m_journal->Asset(m_journalRow) : AssetRecord());
+    // The buttons keep their places while the panel is in use: shown by the row under the
+    // journal's cursor, enabled only while the journal is browsed.
+    const CommandStates rows = RowCommands(m_journal->Asset(m_journalRow));
     for (EntryCommand command :
          {EntryCommand::Correction, EntryCommand::Delete, EntryCommand::Disposal,
           EntryCommand::UndoDisposal, EntryCommand::ChangeLife, EntryCommand::ChangeValue,
