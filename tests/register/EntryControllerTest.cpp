@@ -548,4 +548,31 @@ TEST_F(EntryTest, JournalShowsTheColumnsOfTheWindow) {
     EXPECT_EQ(j.data(j.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 }
 
+TEST_F(EntryTest, GroupViewShowsTheChosenGroupOrSaysThereIsNone) {
+    MakeYear({{QStringLiteral(" 10"), QStringLiteral("Maschinen"), QStringLiteral("1")},
+              {QStringLiteral(" 20"), QStringLiteral("Büro"), QStringLiteral("1")}});
+    std::vector<Asset> assets;
+    for (int i = 1; i <= 3; ++i) {
+        Asset a = Named(QString::number(i), QStringLiteral("Maschine %1").arg(i));
+        a.group = QStringLiteral(" 10");
+        assets.push_back(a);
+    }
+    AddAssets(assets);
+    auto c = OpenEntry();
+    c->ChooseGroup(QStringLiteral(" 20"));
+    EXPECT_FALSE(c->ShowGroup());
+    EXPECT_EQ(prompt.infos, QStringList{QStringLiteral("Keine Daten vorhanden")});
+    EXPECT_EQ(c->Mode(), EntryMode::NewEntry);
+    EXPECT_EQ(c->Journal().rowCount(), 3);
+    c->ChooseGroup(QStringLiteral(" 10"));
+    ASSERT_TRUE(c->ShowGroup());
+    EXPECT_EQ(c->Mode(), EntryMode::Browse);
+    EXPECT_EQ(c->ModeCaption(), QStringLiteral("Ansicht Gruppe [10]"));
+    EXPECT_EQ(c->StatusSecond(), QStringLiteral("3 Datensätze"));
+    EXPECT_FALSE(c->Enabled(EntryCommand::GroupView));
+    c->Back();
+    EXPECT_FALSE(c->GroupViewActive());
+    EXPECT_EQ(c->Mode(), EntryMode::NewEntry);
+}
+
 }  // namespace
