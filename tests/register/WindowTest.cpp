@@ -14,6 +14,7 @@
 #include "register/ui/TFAfaCo.h"
 #include "register/ui/TFmGrupp.h"
 #include "register/ui/TFmNeuz.h"
+#include "register/ui/TFmNeuz2020.h"
 #include "ui_TFmGrupp.h"
 #include "ui_TFmNeuz.h"
 
@@ -266,6 +267,134 @@ TEST_F(WindowTest, ValuationDialogAsksBeforeClosingAndSavesAtOnce) {
     ValuationSettings reread(root + QStringLiteral("Tavo.INI"));
     reread.LoadValuationPercents();
     EXPECT_EQ(reread.ValuationPercent(1), 10);
+}
+
+TEST_F(WindowTest, DegressiveWindowLimitsTheRateByKindAndPostsWithKeys) {
+    year = 2021;
+    MakeYear();
+    std::vector<Asset> assets;
+    const char* names[] = {"Lagerhalle", "Bagger", "Server"};
+    for (int i = 0; i < 3; ++i) {
+        Asset a = Named(QString::number(i + 1), QString::fromUtf8(names[i]));
+        a.kind = i == 0 ? QStringLiteral("7") : QStringLiteral("1");
+        a.art = QStringLiteral("D");
+        a.merker = QStringLiteral("Z");
+        a.acquired = D(10 + i, 2 + 3 * i, 2021);
+        a.value = 100000.0 / (i + 1);
+        a.life = i == 0 ? 40 : 8;
+        a.rate = i == 0 ? 2.5 : 12.5;
+        a.degressiveRate = i == 0 ? 7.5 : 30;
+        a.amount = Round(a.value * a.degressiveRate / 100 / (i == 2 ? 2 : 1));
+        a.closing = a.value - a.amount;
+        a.planned = Round(a.closing * a.degressiveRate / 100);
+        assets.push_back(a);
+    }
+    AddAssets(assets);
+    TFmNeuz2020 window(Context(), settings, prompt);
+    window.resize(1280, 800);
+    ShowActive(window);
+    Ui::TFmNeuz& ui = window.Form();
+    EXPECT_FALSE(ui.lbBUCHW_ALT->isVisible());
+    EXPECT_FALSE(ui.cbxFBiG->isVisible());
+    EXPECT_EQ(ui.lbAFA_BETRAG->text(), QStringLiteral("Degressive AfA laufend"));
+    EXPECT_EQ(ui.cbxGRUPPEN_ZE->count(), 7);
+    ui.cbxGRUPPEN_ZE->setFocus();
+    ui.cbxGRUPPEN_ZE->setCurrentIndex(6);
+    emit ui.cbxGRUPPEN_ZE->activated(6);
+    EXPECT_EQ(ui.lbVORZ_PROZ->text(), QStringLiteral("degressive Abschr. max. 7,5% (4,5%)"));
+    EXPECT_EQ(ui.edVORZ_PROZ->MaxValue(), 7.5);
+    EXPECT_EQ(ui.edNUTZDAUER->text(), QStringLiteral("40,00"));
+    EXPECT_FALSE(ui.edNUTZDAUER->isEnabled());
+    ui.edBEZEICHNUN->setFocus();
+    Type("Werkhalle");
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), ui.edZUG_DATUM);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);  // the kind
+    ASSERT_EQ(QApplication::focusWidget(), ui.edANSCH_WERT);
+    Type("200000");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), ui.edVORZ_PROZ);
+    ui.edVORZ_PROZ->selectAll();
+    Type("8");  // above 7,5: refused by the field
+    EXPECT_LE(ui.edVORZ_PROZ->Value(), 7.5);
+    ui.edVORZ_PROZ->selectAll();
+    Type("7,5");
+    Key(Qt::Key_F12);
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
+    const auto row = Dump(AssetPath()).last();
+    EXPECT_EQ(row.value("BEZEICHNUN"), QStringLiteral("Werkhalle"));
+    EXPECT_EQ(row.value("GRUPPEN_ZE"), QStringLiteral("7"));
+    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("15000.00"));
+    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("13875.00"));
+    ui.grdNeu->setFocus();
+    QApplication::processEvents();
+    Screenshot(window, QStringLiteral("degressive.png"));
+}
+
+TEST_F(WindowTest, TakeOverWindowStepsTheDateWithTheArrowsAndConvertsToEuro) {
+    year = 2002;
+    MakeYear();
+    std::vector<Asset> assets;
+    const char* names[] = {"Werkbank", "Stapler", "Kopierer"};
+    for (int i = 0; i < 3; ++i) {
+        Asset a = Named(QString::number(i + 1), QString::fromUtf8(names[i]));
+        a.merker = QStringLiteral("U");
+        a.acquired = D(15, 3 + 3 * i, 1998 + i);
+        a.value = 5000.0 * (i + 1);
+        a.life = 5;
+        a.rate = 20;
+        a.planned = a.value / 5;
+        a.opening = a.value - a.planned * (7 - 2 * i) / 2;
+        a.amount = a.planned;
+        a.closing = a.opening - a.amount;
+        assets.push_back(a);
+    }
+    AddAssets(assets);
+    TFmAltu window(Context(), settings, prompt);
+    window.resize(1280, 800);
+    ShowActive(window);
+    Ui::TFmNeuz& ui = window.Form();
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("Anlagegüter Altübernahme bis 31.12.2001 (EUR)"));
+    EXPECT_FALSE(ui.BnAbg->isVisible());
+    ui.edZUG_DATUM->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.edZUG_DATUM->text(), QStringLiteral("15.09.2000"));  // the last record's date
+    Key(Qt::Key_Up);
+    EXPECT_EQ(ui.edZUG_DATUM->text(), QStringLiteral("14.09.2000"));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ui.edZUG_DATUM->text(), QStringLiteral("16.09.2000"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(window.Controller().Record().ZUG_DATUM, D(16, 9, 2000));
+    ASSERT_EQ(QApplication::focusWidget(), ui.cbxGRUPPEN_ZE);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), ui.edANSCH_WERT);
+    Type("137603");
+    Key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(ui.edANSCH_WERT->text(), QStringLiteral("10.000,00"));
+    EXPECT_EQ(window.Controller().Record().ANSCH_WERT, 10000);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), ui.edNUTZDAUER);
+    Type("5");
+    Key(Qt::Key_Return);
+    // 16 September 2000 to 1 January 2002: three half-years.
+    EXPECT_EQ(window.Controller().HalfYears(), 3);
+    EXPECT_EQ(ui.edBUCHW_ALT->text(), QStringLiteral("7.000,00"));
+    EXPECT_EQ(ui.edAFA_KUM->text(), QStringLiteral("3.000,00"));
+    ui.edBEZEICHNUN->setFocus();
+    Type("Drehbank");
+    Key(Qt::Key_F12);
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
+    const auto row = Dump(AssetPath()).last();
+    EXPECT_EQ(row.value("MERKER"), QStringLiteral("U"));
+    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("7000.00"));
+    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("2000.00"));
+    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("5000.00"));
+    Screenshot(window, QStringLiteral("takeover.png"));
 }
 
 }  // namespace

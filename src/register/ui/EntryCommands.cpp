@@ -205,7 +205,9 @@ void TFmNeuz::SelectJournalRow(int row) {
 
 void TFmNeuz::OnPickList(EntryField field) {
     auto* edit = static_cast<TDBBtnEdit*>(m_controls[int(field)]);
-    if (focusWidget() != edit || !edit->isEnabled() || !pickList) return;
+    const EntryCommand command =
+        field == EntryField::Supplier ? EntryCommand::SupplierList : EntryCommand::AddressList;
+    if (focusWidget() != edit || !m_controller.Enabled(command) || !pickList) return;
     pickList(edit, m_controller.Context().assetTablePath,
              field == EntryField::Supplier ? QStringLiteral("FIRMA") : QStringLiteral("ANSCHRIFT"));
 }

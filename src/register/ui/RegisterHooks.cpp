@@ -4,6 +4,7 @@
 #include "register/ui/TFAfaCo.h"
 #include "register/ui/TFmGrupp.h"
 #include "register/ui/TFmNeuz.h"
+#include "register/ui/TFmNeuz2020.h"
 #include "shell/GlobalSettings.h"
 #include "shell/TDmAFA.h"
 #include "shell/ui/MainWindowHooks.h"
@@ -30,10 +31,11 @@ void Guarded(TFmMainAFA& main, const std::function<void()>& body) {
     }
 }
 
+template <class Window>
 void OpenEntryWindow(TFmMainAFA& main, EntryWindow kind) {
     Guarded(main, [&] {
         MessageBoxPrompt prompt(&main);
-        TFmNeuz window(EntryContextOf(main, kind), TY().Valuation(), prompt, &main);
+        Window window(EntryContextOf(main, kind), TY().Valuation(), prompt, &main);
         window.exec();
     });
 }
@@ -80,7 +82,15 @@ void ConnectRegisterHooks(MainWindowHooks& hooks) {
             dialog.exec();
         });
     };
-    hooks.acquisitions = [](TFmMainAFA& main) { OpenEntryWindow(main, EntryWindow::Linear); };
+    hooks.acquisitions = [](TFmMainAFA& main) {
+        OpenEntryWindow<TFmNeuz>(main, EntryWindow::Linear);
+    };
+    hooks.degressiveAcquisitions = [](TFmMainAFA& main) {
+        OpenEntryWindow<TFmNeuz2020>(main, EntryWindow::Degressive);
+    };
+    hooks.takeOver = [](TFmMainAFA& main) {
+        OpenEntryWindow<TFmAltu>(main, EntryWindow::TakenOver);
+    };
 }
 
 }  // namespace tavo

@@ -118,14 +118,17 @@ void TFmNeuz::SetUpActions() {
         Action(EntryCommand::Delete)->setObjectName(QStringLiteral("M_Sto"));
     }
     Action(EntryCommand::Journal)->setShortcut(Qt::Key_F9);
-    Action(EntryCommand::EuroConvert)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    for (EntryCommand c : {EntryCommand::Ok, EntryCommand::Journal, EntryCommand::EuroConvert})
-        addAction(Action(c));
+    for (EntryCommand c : {EntryCommand::Ok, EntryCommand::Journal}) addAction(Action(c));
     // F12 and Esc work in every state: OK first hands over what was typed, then checks.
     auto* f12 = new QAction(this);
     f12->setShortcut(Qt::Key_F12);
     addAction(f12);
     connect(f12, &QAction::triggered, this, [this] { OnOk(); });
+    // Ctrl+E hands over the typed acquisition value before the conversion is checked.
+    auto* euro = new QAction(this);
+    euro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    addAction(euro);
+    connect(euro, &QAction::triggered, Action(EntryCommand::EuroConvert), [this] { OnEuro(); });
     auto* escape = new QAction(this);
     escape->setShortcut(Qt::Key_Escape);
     addAction(escape);
@@ -137,12 +140,7 @@ void TFmNeuz::SetUpActions() {
     connect(Action(EntryCommand::Journal), &QAction::triggered, this,
             [this] { FocusJournal(m_controller.Journal().rowCount() - 1); });
     connect(Action(EntryCommand::Back), &QAction::triggered, this, [this] { OnBack(); });
-    connect(Action(EntryCommand::EuroConvert), &QAction::triggered, this, [this] {
-        if (focusWidget() != m_ui->edANSCH_WERT) return;
-        if (!CommitInput()) return;
-        Run([this] { m_controller.ConvertToEuro(); });
-        m_ui->edANSCH_WERT->selectAll();
-    });
+    connect(Action(EntryCommand::EuroConvert), &QAction::triggered, this, [this] { OnEuro(); });
     connect(Action(EntryCommand::SupplierList), &QAction::triggered, this,
             [this] { OnPickList(EntryField::Supplier); });
     connect(Action(EntryCommand::AddressList), &QAction::triggered, this,
@@ -177,6 +175,15 @@ void TFmNeuz::SetUpActions() {
                            EntryCommand::RestoreValue, EntryCommand::ChangeLife,
                            EntryCommand::Premature, EntryCommand::EuroConvert, EntryCommand::Back})
         m_ui->grdNeu->addAction(Action(c));
+}
+
+// "in EURO umrechnen": only while the acquisition value has the focus.
+void TFmNeuz::OnEuro() {
+    if (!m_controller.Visible(EntryCommand::EuroConvert) || focusWidget() != m_ui->edANSCH_WERT)
+        return;
+    if (!CommitInput() || !m_controller.Enabled(EntryCommand::EuroConvert)) return;
+    Run([this] { m_controller.ConvertToEuro(); });
+    m_ui->edANSCH_WERT->selectAll();
 }
 
 void TFmNeuz::SetUpJournal() {
@@ -297,6 +304,10 @@ void TFmNeuz::SetUpFields(const ValuationSettings& settings) {
         const EntryField field = edit == u.edFIRMA ? EntryField::Supplier : EntryField::Address;
         connect(edit, &TDBBtnEdit::BtnClick, this, [this, field] { OnPickList(field); });
         edit->installEventFilter(this);
+        // Supplier and address of an asset taken over are plain fields without a list.
+        edit->Btn()->Button()->setVisible(m_controller.Visible(field == EntryField::Supplier
+                                                                   ? EntryCommand::SupplierList
+                                                                   : EntryCommand::AddressList));
     }
     u.edINVENT_NR->installEventFilter(this);
     u.edZUG_DATUM->SetSpin(false);

@@ -72,6 +72,7 @@ private:
     void OnCancel();
     void OnRowCommand(EntryCommand command);
     void OnBack();
+    void OnEuro();
     void OnPickList(EntryField field);
     void ReportDateMessage();
     void FocusFirst();
