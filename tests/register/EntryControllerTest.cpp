@@ -98,6 +98,11 @@ TEST_F(EntryTest, PostedAcquisitionCarriesTheRulesToTheCent) {
     EXPECT_EQ(row.value("REST_ND"), QStringLiteral("5.00"));  // the engine's remaining life
     EXPECT_EQ(row.value("INB_DATUM"), QStringLiteral("01.07.2023"));
     EXPECT_EQ(row.value("AFA_ART"), QStringLiteral("L"));
+    // The index of the table is current.
+    QProcess check;
+    check.start(QStringLiteral(TAVO_DB_TOOL), {QStringLiteral("index"), AssetPath()});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
     // The group counts were recounted.
     for (const auto& g : Dump(GroupPath())) {
         if (g.value("GRUPPEN_NR") == QStringLiteral("999")) {
