@@ -92,6 +92,8 @@ public:
     // The acquisition date was left with `date`. Returns the message to show when the date
     // was refused and reset; empty when it was taken.
     QString LeaveAcquisitionDate(const xbase::Date& date);
+    // Why an acquisition date cannot be taken; empty when it can.
+    QString DateRefusal(const xbase::Date& date) const;
     // The message of the last refused acquisition date, once.
     QString TakeDateMessage();
     // "in EURO umrechnen" (take-overs in 2002).

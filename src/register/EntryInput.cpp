@@ -193,32 +193,33 @@ void EntryController::StepInventoryNumber(int delta) {
     Emit();
 }
 
+QString EntryController::DateRefusal(const xbase::Date& d) const {
+    const YearCalendar& c = m_context.calendar;
+    if (m_context.window == EntryWindow::TakenOver)
+        return d.IsNull() || d > c.TakeOverDate() ? QStringLiteral("Ungültiges Datem") : QString();
+    const QString invalid = QStringLiteral("Ungültiges Datum\r\n\r\n");
+    if (d.IsNull()) return invalid;
+    QString message;
+    if (d > c.entryLimit)
+        message = invalid + QStringLiteral("Datum muss kleiner gleich %1 sein")
+                                .arg(QString::fromStdString(c.entryLimit.ToGerman()));
+    if (d < c.yearStart)
+        message = (message.isEmpty() ? invalid : message) +
+                  QStringLiteral("Datum muss größer gleich %1 sein")
+                      .arg(QString::fromStdString(c.yearStart.ToGerman()));
+    if (m_context.window == EntryWindow::Degressive && message.isEmpty() && d < kFirstDegressiveDay)
+        message = invalid + QStringLiteral(
+                                "Degressive AfA ist erst für Anschaffungen nach dem 30.06.2020 "
+                                "möglich");
+    return message;
+}
+
 QString EntryController::LeaveAcquisitionDate(const xbase::Date& date) {
     const YearCalendar& c = m_context.calendar;
+    const QString message = DateRefusal(date);
     xbase::Date d = date;
-    QString message;
-    if (m_context.window == EntryWindow::TakenOver) {
-        if (d.IsNull() || d > c.TakeOverDate()) {
-            message = QStringLiteral("Ungültiges Datem");
-            d = c.TakeOverDate();
-        }
-    } else {
-        const QString invalid = QStringLiteral("Ungültiges Datum\r\n\r\n");
-        if (d.IsNull()) message = invalid;
-        if (!d.IsNull() && d > c.entryLimit)
-            message = invalid + QStringLiteral("Datum muss kleiner gleich %1 sein")
-                                    .arg(QString::fromStdString(c.entryLimit.ToGerman()));
-        if (!d.IsNull() && d < c.yearStart)
-            message = (message.isEmpty() ? invalid : message) +
-                      QStringLiteral("Datum muss größer gleich %1 sein")
-                          .arg(QString::fromStdString(c.yearStart.ToGerman()));
-        if (m_context.window == EntryWindow::Degressive && message.isEmpty() &&
-            d < kFirstDegressiveDay)
-            message = invalid + QStringLiteral(
-                                    "Degressive AfA ist erst für Anschaffungen nach dem "
-                                    "30.06.2020 möglich");
-        if (!message.isEmpty()) d = c.entryLimit;
-    }
+    if (!message.isEmpty())
+        d = m_context.window == EntryWindow::TakenOver ? c.TakeOverDate() : c.entryLimit;
     m_record.ZUG_DATUM = d;
     if (InputEnabled()) m_record.INB_DATUM = d;
     switch (m_context.window) {

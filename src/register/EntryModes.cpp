@@ -363,10 +363,13 @@ void EntryController::Post() {
 }
 
 void EntryController::PostNew() {
-    // A date that was never left (a program feeding the entry) gets the same check.
-    const QString dateMessage = LeaveAcquisitionDate(m_record.ZUG_DATUM);
-    if (!dateMessage.isEmpty()) throw UserError(dateMessage);
-    m_dateMessage.clear();
+    // A date that was never left (a program feeding the entry) gets the same check; a date
+    // that passes leaves the amounts as they were computed.
+    if (!DateRefusal(m_record.ZUG_DATUM).isEmpty()) {
+        const QString message = LeaveAcquisitionDate(m_record.ZUG_DATUM);
+        m_dateMessage.clear();
+        throw UserError(message);
+    }
     const AssetRecord open = m_record;
     PostingContext context;
     context.window = m_context.window;

@@ -111,6 +111,22 @@ TEST_F(EntryTest, PostedAcquisitionCarriesTheRulesToTheCent) {
     }
 }
 
+TEST_F(EntryTest, AmountsFromATypedRateArePostedAsShown) {
+    MakeYear();
+    auto c = OpenEntry();
+    c->SetFieldValue(EntryField::Description, QStringLiteral("Presse"));
+    c->SetFieldValue(EntryField::AcquisitionDate, QDate(2023, 3, 1));
+    c->SetFieldValue(EntryField::AcquisitionValue, 1000.0);
+    c->SetFieldValue(EntryField::Rate, 30.0);
+    EXPECT_EQ(c->Record().NUTZDAUER, 3.33);
+    EXPECT_EQ(c->Record().AFA_FOLGE, 300);  // from the rate, not 1000 / 3.33
+    c->Post();
+    const auto row = Row(0);
+    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("300.00"));
+    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("300.00"));
+    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("700.00"));
+}
+
 TEST_F(EntryTest, TypedInventoryNumberIsKeptFromOneUp) {
     MakeYear();
     AddAssets({Named(QStringLiteral("4"), QStringLiteral("Alt"))});
