@@ -15,6 +15,7 @@
 #include "register/ui/TFmGrupp.h"
 #include "register/ui/TFmNeuz.h"
 #include "register/ui/TFmNeuz2020.h"
+#include "store/TableUtil.h"
 #include "ui_TFmGrupp.h"
 #include "ui_TFmNeuz.h"
 
@@ -204,6 +205,69 @@ TEST_F(WindowTest, TheJournalIsBrowsedCorrectedAndLeftWithKeys) {
     QApplication::processEvents();
     ui.grdNeu->setCurrentIndex(ui.grdNeu->model()->index(2, 1));
     Screenshot(window, QStringLiteral("journal.png"));
+}
+
+TEST_F(WindowTest, ADisposalIsEnteredFromTheJournalWithKeys) {
+    MakeYear();
+    Asset a = Named(QStringLiteral("1"), QStringLiteral("Lieferwagen"));
+    a.acquired = D(1, 2, 2020);
+    a.value = 1000;
+    a.life = 5;
+    a.rate = 20;
+    a.opening = 600;
+    a.amount = 200;
+    a.closing = 400;
+    a.planned = 200;
+    AddAssets({a});
+    TFmNeuz window(Context(), settings, prompt);
+    ShowActive(window);
+    Ui::TFmNeuz& ui = window.Form();
+    Key(Qt::Key_F9);
+    ASSERT_EQ(QApplication::focusWidget(), ui.grdNeu);
+    EXPECT_FALSE(ui.BnKorr->isEnabled());
+    ASSERT_TRUE(ui.BnAbg->isEnabled());
+    QTest::mouseClick(ui.BnAbg, Qt::LeftButton);
+    EXPECT_EQ(ui.PnDisp->text(), QStringLiteral("Abgang Wirtschaftsgut"));
+    ASSERT_EQ(QApplication::focusWidget(), ui.edABG_DATUM);
+    EXPECT_FALSE(ui.edBUCHW_NEU->isVisible());
+    EXPECT_TRUE(ui.edREST_ABSCH->isVisible());
+    ui.edABG_DATUM->selectAll();
+    Type("15052023");
+    EXPECT_EQ(ui.edABG_DATUM->text(), QStringLiteral("15.05.2023"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(ui.lbAFA_BETRAG->text(), QStringLiteral("AfA laufend 1/2"));
+    EXPECT_EQ(ui.edAFA_BETRAG->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(ui.edREST_ABSCH->text(), QStringLiteral("500,00"));
+    EXPECT_TRUE(ui.edREST_ABSCH->isEnabled());
+    Key(Qt::Key_F12);
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
+    const auto row = Dump(AssetPath()).value(0);
+    EXPECT_EQ(row.value("MERKER"), QStringLiteral("A"));
+    EXPECT_EQ(row.value("ABG_DATUM"), QStringLiteral("15.05.2023"));
+    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("100.00"));
+    EXPECT_EQ(row.value("REST_ABSCH"), QStringLiteral("500.00"));
+    // After the post the journal has the focus and the row offers the undo.
+    EXPECT_EQ(QApplication::focusWidget(), ui.grdNeu);
+    EXPECT_TRUE(ui.BnAbgZur->isVisible());
+    EXPECT_FALSE(ui.BnAbg->isVisible());
+    EXPECT_EQ(window.Footer().CellText(8), QStringLiteral("0,00\nRb. 500,00"));
+}
+
+TEST_F(WindowTest, DownArrowInTheSupplierOffersTheSuppliersEnteredBefore) {
+    MakeYear();
+    Asset a = Named(QStringLiteral("1"), QStringLiteral("Presse"));
+    a.value = 100;
+    AddAssets({a});
+    UpdateRecords(AssetPath(), QStringLiteral("FIRMA = 'Hofer KG'"), QString());
+    TFmNeuz window(Context(), settings, prompt);
+    ShowActive(window);
+    Ui::TFmNeuz& ui = window.Form();
+    ui.edFIRMA->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    Key(Qt::Key_Down);  // one value: taken at once
+    EXPECT_EQ(ui.edFIRMA->text(), QStringLiteral("Hofer KG"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(window.Controller().Record().FIRMA, QStringLiteral("Hofer KG"));
 }
 
 TEST_F(WindowTest, GroupEditorCreatesAGroupWithTheKeyboard) {
