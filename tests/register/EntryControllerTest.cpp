@@ -596,4 +596,13 @@ TEST_F(EntryTest, GroupViewShowsTheChosenGroupOrSaysThereIsNone) {
     EXPECT_EQ(c->Mode(), EntryMode::NewEntry);
 }
 
+TEST_F(EntryTest, AMissingTableKeepsTheWindowFromOpening) {
+    MakeYear();
+    EntryContext context = Context();
+    context.assetTablePath = ClientDir() + QStringLiteral("F900Y22U.DBF");
+    EntryController c(context, prompt);
+    EXPECT_ANY_THROW(c.Open());
+    EXPECT_FALSE(c.JournalVisible());
+}
+
 }  // namespace
