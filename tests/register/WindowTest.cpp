@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -173,6 +174,12 @@ TEST_F(WindowTest, TheJournalIsBrowsedCorrectedAndLeftWithKeys) {
         << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(ui.grdNeu->model()->rowCount(), 12);
     EXPECT_EQ(window.Footer().CellText(1), QStringLiteral("Gesamtsummen"));
+    // The footer follows the journal's columns when the user resizes or moves them.
+    ui.grdNeu->horizontalHeader()->resizeSection(3, 150);
+    EXPECT_EQ(ui.grdFooter->columnWidth(3), 150);
+    ui.grdNeu->horizontalHeader()->moveSection(3, 5);
+    EXPECT_EQ(ui.grdFooter->horizontalHeader()->visualIndex(3), 5);
+    ui.grdNeu->horizontalHeader()->moveSection(5, 3);
     Key(Qt::Key_F9);
     ASSERT_EQ(QApplication::focusWidget(), ui.grdNeu);
     EXPECT_EQ(window.Controller().Mode(), EntryMode::Browse);
