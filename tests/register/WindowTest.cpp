@@ -136,6 +136,10 @@ TEST_F(WindowTest, AnAcquisitionTypedWithTheKeyboardIsPosted) {
     EXPECT_EQ(ui.edINVENT_NR->text(), QStringLiteral("2"));
     EXPECT_EQ(ui.edZUG_DATUM->text(), QStringLiteral("28.12.2023"));
     EXPECT_TRUE(ui.edBEZEICHNUN->text().isEmpty());
+    int topic = 0;
+    window.showHelp = [&topic](int t) { topic = t; };
+    Key(Qt::Key_F1);
+    EXPECT_EQ(topic, 1010);
     // Esc in another field goes back to the first; Esc there closes the window.
     ui.edBEZEICHNUN->setFocus();
     Key(Qt::Key_Escape);

@@ -36,6 +36,7 @@ void OpenEntryWindow(TFmMainAFA& main, EntryWindow kind) {
     Guarded(main, [&] {
         MessageBoxPrompt prompt(&main);
         Window window(EntryContextOf(main, kind), TY().Valuation(), prompt, &main);
+        window.showHelp = [&main](int topic) { main.ShowHelpTopic(topic); };
         window.exec();
     });
 }
@@ -70,6 +71,7 @@ void ConnectRegisterHooks(MainWindowHooks& hooks) {
             MessageBoxPrompt prompt(&main);
             TFmGrupp window(years->GroupTablePath(), years->AssetTablePath(), caption,
                             TY().Valuation(), prompt, &main);
+            window.showHelp = [&main](int topic) { main.ShowHelpTopic(topic); };
             window.exec();
         });
         main.YearChange();
@@ -79,6 +81,7 @@ void ConnectRegisterHooks(MainWindowHooks& hooks) {
         Guarded(main, [&] {
             TY().ReadValuationPercents(main.DataModule().DataRootPath());
             TFAfaCo dialog(TY().Valuation(), &main);
+            dialog.showHelp = [&main](int topic) { main.ShowHelpTopic(topic); };
             dialog.exec();
         });
     };

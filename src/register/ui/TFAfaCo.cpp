@@ -41,6 +41,12 @@ TFAfaCo::TFAfaCo(ValuationSettings& settings, QWidget* parent)
     connect(m_ui->BnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->BnClose, &QPushButton::clicked, this, &QDialog::reject);
     // Esc closes like "Schließen", also from a field (the fields keep Esc for themselves).
+    auto* help = new QAction(this);
+    help->setShortcut(Qt::Key_F1);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] {
+        if (showHelp) showHelp(kHelpTopic);
+    });
     auto* escape = new QAction(this);
     escape->setShortcut(Qt::Key_Escape);
     addAction(escape);

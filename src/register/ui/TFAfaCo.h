@@ -30,6 +30,9 @@ public:
 
     // The question on closing after a change: Yes, No or Cancel (a message box unless replaced).
     std::function<QMessageBox::StandardButton(const QString&)> askSave;
+    // Opens a help topic (F1: topic 4020); nothing while unset.
+    std::function<void(int topic)> showHelp;
+    static constexpr int kHelpTopic = 4020;
     // Errors of saving (an error box unless replaced).
     std::function<void(const QString&)> showError;
 

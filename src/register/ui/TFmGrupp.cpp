@@ -84,6 +84,10 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
     connect(m_ui->edtGRUPPEN_NR, &QLineEdit::textEdited, this, [this] { Refresh(); });
     connect(m_kinds, &QButtonGroup::idClicked, this,
             [this](int id) { m_editor.SetKind(QString::number(id)); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] {
+        if (showHelp) showHelp(kHelpTopic);
+    });
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, [this] {
         if (m_ui->BnOk->isVisible() && m_ui->BnOk->isEnabled()) Run([this] { OnOk(); });

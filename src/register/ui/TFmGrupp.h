@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "register/GroupEditor.h"
@@ -32,6 +33,10 @@ public:
 
     GroupEditor& Editor() { return m_editor; }
     Ui::TFmGrupp& Form() { return *m_ui; }
+
+    // Opens a help topic (F1: topic 2030); nothing while unset.
+    std::function<void(int topic)> showHelp;
+    static constexpr int kHelpTopic = 2030;
 
     void done(int result) override;
 

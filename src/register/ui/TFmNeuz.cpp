@@ -129,6 +129,12 @@ void TFmNeuz::SetUpActions() {
     euro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     addAction(euro);
     connect(euro, &QAction::triggered, Action(EntryCommand::EuroConvert), [this] { OnEuro(); });
+    auto* help = new QAction(this);
+    help->setShortcut(Qt::Key_F1);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] {
+        if (showHelp) showHelp(kHelpTopic);
+    });
     auto* escape = new QAction(this);
     escape->setShortcut(Qt::Key_Escape);
     addAction(escape);

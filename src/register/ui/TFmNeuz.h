@@ -45,6 +45,9 @@ public:
 
     // The pick list of the supplier and the address field (the lookup list of earlier values).
     std::function<void(QLineEdit* edit, const QString& tablePath, const QString& field)> pickList;
+    // Opens a help topic (F1: topic 1010); nothing while unset.
+    std::function<void(int topic)> showHelp;
+    static constexpr int kHelpTopic = 1010;
 
     void done(int result) override;
 
