@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "clients/ui/ClientHooks.h"
+#include "register/ui/RegisterHooks.h"
 #include "reports/ui/ReportHooks.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainCommands.h"
@@ -62,6 +63,7 @@ void ConnectWindows(tavo::MainWindowHooks& hooks) {
     tavo::ConnectClientHooks(hooks);
     tavo::ConnectYearHooks(hooks);
     tavo::ConnectReportHooks(hooks);
+    tavo::ConnectRegisterHooks(hooks);
 }
 
 void BringToFront(QWidget& window) {
