@@ -289,6 +289,7 @@ std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions optio
     std::unique_ptr<DbfTable> t(new DbfTable);
     t->m_path = ResolveNoCase(path);
     t->m_mode = options.mode;
+    t->m_scratch = options.scratch && options.mode == OpenMode::Exclusive;
     t->m_journal = journal::PathFor(t->m_path);
     const std::string p = t->m_path.string();
     const int flags = (options.mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
@@ -967,6 +968,8 @@ void DbfTable::Apply(Pending& p) {
     const auto appendedCount = static_cast<uint32_t>(p.appended.Size());
     if (p.slots.empty() && appendedCount == 0 && p.flags < 0 && !indexChanged) return;
     const EngineSettings& settings = CurrentEngineSettings();
+    const bool journaled = settings.journal && !m_scratch;
+    const bool synced = settings.syncJournal && !m_scratch;
 
     // What the statement writes into the table, as runs of bytes in file order: changed
     // records (neighbours in one run), the appended ones, the end mark, the header.
@@ -1015,7 +1018,7 @@ void DbfTable::Apply(Pending& p) {
     } unlockCommit{lock};
 
     journal::Undo undo;
-    if (settings.journal) {
+    if (journaled) {
         undo.tableLength = p.baseLength;
         auto keep = [&](uint64_t offset, uint64_t end) {
             end = std::min(end, undo.tableLength);
@@ -1044,22 +1047,22 @@ void DbfTable::Apply(Pending& p) {
             });
         }
         // When this fails, nothing was written.
-        journal::WriteTo(JournalForWriting(), m_journal, undo, settings.syncJournal);
+        journal::WriteTo(JournalForWriting(), m_journal, undo, synced);
     }
     try {
         for (const Run& run : runs) WriteAt(run.offset, run.data, run.size);
         if (indexChanged) m_index->Flush();
-        if (settings.syncJournal) {
+        if (synced) {
             journal::SyncFile(m_fd, m_path.string());
             if (indexChanged) m_index->Sync();
         }
-        if (settings.journal) journal::Clear(m_journalFd, m_journal, settings.syncJournal);
+        if (journaled) journal::Clear(m_journalFd, m_journal, synced);
     } catch (...) {
         // Put everything back; when that fails too, the journal stays for the next user.
-        if (settings.journal) {
+        if (journaled) {
             try {
-                journal::ApplyUndo(undo, m_fd, m_path.string(), IndexPath(), settings.syncJournal);
-                journal::Clear(m_journalFd, m_journal, settings.syncJournal);
+                journal::ApplyUndo(undo, m_fd, m_path.string(), IndexPath(), synced);
+                journal::Clear(m_journalFd, m_journal, synced);
             } catch (...) {
             }
         }

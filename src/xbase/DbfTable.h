@@ -48,6 +48,10 @@ struct OpenOptions {
     const CodePage* codePage = nullptr;
     // False: fail at once, without waiting, when another workplace holds a conflicting open.
     bool waitForLock = true;
+    // A table being built beside the one it will replace, which nobody opens before the caller
+    // syncs it and puts it in place (only with Exclusive): its statements are neither journaled
+    // nor synced one by one. A stop half-way leaves a file that the caller throws away.
+    bool scratch = false;
 };
 
 class DbfTable;
@@ -270,6 +274,7 @@ private:
     std::pair<uint64_t, uint64_t> m_journalId{0, 0};    // device and inode of m_journalFd
     std::pair<uint64_t, uint64_t> m_journalSeen{0, 0};  // ... of the file at the path, last seen
     OpenMode m_mode = OpenMode::ReadOnly;
+    bool m_scratch = false;
     int m_fd = -1;
     std::pair<uint64_t, uint64_t> m_fileId{0, 0};  // device and inode of m_fd, once asked
     std::unique_ptr<FileLock> m_lock;

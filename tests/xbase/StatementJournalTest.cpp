@@ -231,3 +231,28 @@ TEST_F(StatementJournalTest, AnUnfinishedIndexBuildIsCompletedByTheNextOpen) {
     std::string out;
     EXPECT_TRUE(IndexCheckPasses(&out)) << out;
 }
+
+TEST_F(StatementJournalTest, AScratchTableIsWrittenWithoutAJournal) {
+    const auto appendOne = [](DbfTable& t, const char* number) {
+        Record r = t.NewRecord();
+        r.Set("INVENT_NR", number);
+        t.Append(r);
+    };
+    {
+        auto t = DbfTable::Open(m_path, {OpenMode::Exclusive});
+        appendOne(*t, "50");
+        EXPECT_TRUE(std::filesystem::exists(m_journal));  // a writer keeps its journal
+    }
+    const std::filesystem::path scratchPath = m_dir / "S.DBF";
+    DbfTable::Create(scratchPath, SampleFields());
+    OpenOptions options{OpenMode::Exclusive, false, nullptr};
+    options.scratch = true;
+    {
+        auto t = DbfTable::Open(scratchPath, options);
+        for (const char* number : {"1", "2", "3"}) appendOne(*t, number);
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "S.TJN"));
+    }
+    auto t = DbfTable::Open(scratchPath, {OpenMode::ReadOnly});
+    ASSERT_EQ(t->RecordCount(), 3u);
+    EXPECT_EQ(t->Read(3).Get("INVENT_NR"), Value("3"));
+}
