@@ -187,6 +187,8 @@ void Reorganisation::ReorganiseGroupTable(const QString& path, int year) {
     if (m_store.UpgradeGroups(path) == UpgradeResult::NotReplaced) ReportNotUpgraded(path);
     {
         auto table = OpenOrRefuse(m_store, path, false);
+        // The group records are normalised in one statement (synced once, not per record).
+        xbase::DbfTable::Statement statement = table->BeginStatement();
         const std::string currency = CurrencyOf(year).toStdString();
         const uint32_t count = table->RecordCount();
         if (count == 0) {
@@ -224,6 +226,7 @@ void Reorganisation::ReorganiseGroupTable(const QString& path, int year) {
             for (const char* total : kTotals) SetIfField(r, *table, total, xbase::Value(0));
             if (r.Bytes() != before) m_store.Write(*table, recno, r);
         }
+        statement.Commit();
     }
     m_store.RebuildIndex(path);
 }
@@ -256,7 +259,9 @@ void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QStrin
         const AssetFields f(*table);
         m_store.Remove(work);
         m_store.CreateTable(work, kAssetTableCreate, &table->Codec());
-        auto copy = m_store.Open(work, {xbase::OpenMode::Exclusive, false, nullptr});
+        xbase::OpenOptions scratch{xbase::OpenMode::Exclusive, false, nullptr};
+        scratch.scratch = true;
+        auto copy = m_store.Open(work, scratch);
         const auto length = static_cast<size_t>(table->RecordLength());
         constexpr uint32_t kBlock = 4096;
         std::string block;
@@ -289,6 +294,7 @@ void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QStrin
     const int key = groups->FieldIndex("GRUPPEN_NR");
     const int srec = groups->FieldIndex("SREC");
     if (key < 0 || srec < 0) return;
+    xbase::DbfTable::Statement statement = groups->BeginStatement();
     const uint32_t count = groups->RecordCount();
     for (uint32_t recno = 1; recno <= count; ++recno) {
         xbase::Record r = groups->Read(recno);
@@ -301,6 +307,7 @@ void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QStrin
         r.Set(srec, xbase::Value(n));
         if (r.Bytes() != before) m_store.Write(*groups, recno, r);
     }
+    statement.Commit();
 }
 
 void Reorganisation::ReorganiseYear(const ClientPaths& client, int year) {

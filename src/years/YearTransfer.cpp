@@ -229,10 +229,10 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
     const QString targetPath = NewTablePath(m_request.client, NewYear(), kAssetTableLetter);
     m_store.CreateTable(targetPath, kAssetTableCreate, &source->Codec());
     {
-        auto target = m_store.Open(targetPath, {xbase::OpenMode::Exclusive, false, nullptr});
-        // The new table is written in one statement: its records go to the disk, and are
-        // synced, once at the end.
-        xbase::DbfTable::Statement statement = target->BeginStatement();
+        // The new table is a scratch table until it is synced and put in place.
+        xbase::OpenOptions scratch{xbase::OpenMode::Exclusive, false, nullptr};
+        scratch.scratch = true;
+        auto target = m_store.Open(targetPath, scratch);
         const auto length = static_cast<size_t>(source->RecordLength());
         std::vector<char> block;
         block.reserve(m_blockRecords * length);
@@ -266,7 +266,6 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
             return false;
         }
         flush();
-        statement.Commit();
     }
     if (m_keepAdditions)
         m_store.Execute(targetPath,
