@@ -42,8 +42,7 @@ protected:
     }
 
     void AddYears(const QString& number, std::initializer_list<int> years) {
-        for (const int year : years)
-            ASSERT_TRUE(CreateClientYear(root, number, year, CurrencyOfYear(year)));
+        for (const int year : years) tavotest::MakeClientYear(root, number, year);
     }
     void Execute(const QString& dir, const QString& statement) {
         xbase::sql::Connection(dir.toStdString()).Execute(statement.toStdString());
