@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 
-#include "MainTestSupport.h"
 #include "ShellTestSupport.h"
 #include "shell/MainCommands.h"
 #include "store/ClientYear.h"

@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <memory>
 
-#include "MainTestSupport.h"
 #include "ShellTestSupport.h"
 #include "shell/Registry.h"
 #include "shell/ShellLocations.h"

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "MainTestSupport.h"
 #include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "shell/GlobalSettings.h"

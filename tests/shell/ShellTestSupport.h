@@ -7,12 +7,14 @@
 
 #include "support/ClientMaster.h"
 #include "support/IsolatedRun.h"
+#include "support/RecordingMainPrompt.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestFiles.h"
 
 namespace shelltest {
 
 using FakePrompt = tavotest::RecordingPrompt<>;
+using RecordingPrompt = tavotest::RecordingMainPrompt;
 using tavotest::AddClient;
 using tavotest::MakeMaster;
 using tavotest::ReadAll;
