@@ -51,19 +51,7 @@ protected:
         ReportEnv::SetUp();
         MakeSampleYear();
         MakeYear(2002);
-        context.clientNumber = "900";
-        context.clientText = " [900] Muster Handels GmbH";
-        context.clientCount = 1;
-        context.dataRoot = root;
-        context.clientDirectory = ClientDir();
-        context.clientIniPath = ClientDir() + "DAT900.INI";
-        context.client.FNR = "900";
-        context.client.FIRMA = "Muster Handels GmbH";
-        context.mainYear = 2016;
-        context.mainHasAssets = true;
-        context.acquisitionsCommand = true;
-        context.registerAndAcquisitionsCommand = true;
-        context.groupsCommand = true;
+        context = SampleContext(1);
     }
     // A window whose preview and printer only record what they were asked for.
     std::unique_ptr<TFmAswAFA> Open(int number) {
