@@ -25,6 +25,7 @@
 #include "store/SqlTemplate.h"
 #include "store/TableNames.h"
 #include "store/TableUtil.h"
+#include "support/GuiTests.h"
 
 using namespace tavo;
 using clientstest::ClientEditorEnv;
@@ -48,16 +49,10 @@ void Type(const QString& text) {
         QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
-template <class T>
-T* Child(QWidget* window, const char* name) {
-    T* child = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using tavotest::Child;
 // Saves a picture of a window when TAVO_CLIENTS_SCREENSHOTS names a directory.
 void Screenshot(QWidget* window, const char* name) {
-    const QString dir = qEnvironmentVariable("TAVO_CLIENTS_SCREENSHOTS");
-    if (!dir.isEmpty()) window->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    tavotest::SavePicture(*window, "TAVO_CLIENTS_SCREENSHOTS", QLatin1String(name));
 }
 
 class ClientWindowsTest : public ClientEditorEnv {

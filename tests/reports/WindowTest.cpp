@@ -26,23 +26,18 @@
 #include "shell/SettingsFiles.h"
 #include "shell/ui/MainWindowHooks.h"
 #include "shell/ui/TFrYEAR.h"
+#include "support/GuiTests.h"
 
 using namespace tavo;
 using reporttest::FixtureAsset;
 
 namespace {
 
+using tavotest::Child;
+
 // TAVO_REPORT_SAMPLES=dir keeps pictures of the windows for a look at them.
 void KeepPicture(QWidget& window, const QString& name) {
-    const QString dir = qEnvironmentVariable("TAVO_REPORT_SAMPLES");
-    if (!dir.isEmpty()) window.grab().save(dir + QLatin1Char('/') + name);
-}
-
-template <class T>
-T* Child(QWidget* window, const char* name) {
-    T* child = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    tavotest::SavePicture(window, "TAVO_REPORT_SAMPLES", name);
 }
 
 class Windows : public reporttest::ReportEnv {

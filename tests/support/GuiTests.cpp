@@ -23,4 +23,9 @@ int RunGuiTests(int argc, char** argv, const std::function<void(QApplication&)>&
     return RUN_ALL_TESTS();
 }
 
+void SavePicture(QWidget& window, const char* directoryVariable, const QString& fileName) {
+    const QString dir = qEnvironmentVariable(directoryVariable);
+    if (!dir.isEmpty()) window.grab().save(dir + QLatin1Char('/') + fileName);
+}
+
 }  // namespace tavotest
