@@ -42,17 +42,7 @@ void PressEscDuringTheRun(QWidget& dialog) {
 
 class YearDialogsTest : public YearsEnv {
 protected:
-    tavo::TransferRequest Request() {
-        tavo::TransferRequest r;
-        r.client = client;
-        r.clientName = QStringLiteral("Muster GmbH");
-        r.year = 2025;
-        r.maxYear = 2025;
-        r.bilanMon = QStringLiteral("12");
-        r.yearCurrency = QStringLiteral("EUR");
-        r.today = D(2026, 1, 2);
-        return r;
-    }
+    tavo::TransferRequest Request() const { return TransferOf(2025); }
     void MakeYears() {
         std::vector<AssetRecord> assets;
         for (int i = 1; i <= 40; ++i)

@@ -26,6 +26,7 @@
 #include "years/YearFiles.h"
 #include "years/YearPrompt.h"
 #include "years/YearStore.h"
+#include "years/YearTransfer.h"
 
 namespace yearstest {
 
@@ -107,6 +108,20 @@ protected:
     static xbase::sql::Result Sql(const QString& path, const char* statement) {
         xbase::sql::Connection c(tavo::ToFsPath(tavo::DirectoryOf(path)));
         return c.Execute(statement);
+    }
+
+    // The transfer of `year` of client 900 into the following year, asked for on 2 January
+    // after it with the year the newest (closing month 12, euro).
+    tavo::TransferRequest TransferOf(int year) const {
+        tavo::TransferRequest r;
+        r.client = client;
+        r.clientName = QStringLiteral("Muster GmbH");
+        r.year = year;
+        r.maxYear = year;
+        r.bilanMon = QStringLiteral("12");
+        r.yearCurrency = QStringLiteral("EUR");
+        r.today = D(year + 1, 1, 2);
+        return r;
     }
 
     // Sets fields of the client's master record ("BILAN_MON = ' 6',CHANGE_Y = 2020").
