@@ -11,6 +11,8 @@ namespace tavo {
 // a column of is copied, the others keep their empty value.
 class AssetRowReader {
 public:
+    static constexpr size_t kColumnCount = 33;  // the fields of the asset table
+
     explicit AssetRowReader(const xbase::sql::Result& result);
     AssetRecord Read(size_t row) const;
     // The text of another column (e.g. G_BE), empty when absent or null.
@@ -18,7 +20,7 @@ public:
 
 private:
     const xbase::sql::Result& m_result;
-    int m_columns[33];
+    int m_columns[kColumnCount];
 };
 
 }  // namespace tavo

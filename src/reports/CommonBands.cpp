@@ -74,6 +74,15 @@ void PutText(BandBuilder& band, const ReportColumn& column, int line, const QStr
     band.Text(column.x, line * rf::kLine, column.width, rf::kLine, text, column.align, font);
 }
 
+Band MakeGroupHeader(const QString& number, const QString& name, double nameLeft, bool newPage) {
+    BandBuilder head(BandRole::GroupHeader);
+    head.Text(0, 1, nameLeft, rf::kLine, number.trimmed(), Qt::AlignLeft, rf::kDetailBold);
+    head.Text(nameLeft, 1, 100, rf::kLine, name, Qt::AlignLeft, rf::kDetailBold);
+    head.AtLeast(1 + rf::kLine + 0.5);
+    head.NewPageBefore(newPage).KeepWithNext();
+    return head.Take();
+}
+
 Band MakePageFooter(const QString& dateText, const QString& rightText, double width) {
     BandBuilder band(BandRole::PageFooter, 6);
     band.Line(0, 1, width, 0.3);

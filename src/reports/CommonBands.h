@@ -65,6 +65,10 @@ double AddColumnHeads(BandBuilder& band, const std::vector<ReportColumn>& column
 void PutText(BandBuilder& band, const ReportColumn& column, int line, const QString& text,
              ReportFont font = rf::kDetail);
 
+// The band that opens a group of the detail lines: the group's number (trimmed) and at
+// `nameLeft` its name, in bold; on a new page when `newPage`, kept with the lines that follow.
+Band MakeGroupHeader(const QString& number, const QString& name, double nameLeft, bool newPage);
+
 // The page footer: a frame line, the system date and time (when `dateText` is not empty) at the
 // left, and `rightText` at the right.
 Band MakePageFooter(const QString& dateText, const QString& rightText, double width);

@@ -1,24 +1,17 @@
 #include "reports/ReportParams.h"
-#include "shell/SettingsFiles.h"
+#include "shell/ExtraSettings.h"
 
 namespace tavo {
 
 PrintSettings PrintSettings::Read() {
     const PrintSettings d;
     PrintSettings s;
-    const auto choice = [](const char* key, int fallback) {
-        const int value = ParamIniRead(QLatin1String(key), fallback).toInt();
-        return value >= 0 && value <= 2 ? value : fallback;
-    };
-    const auto flag = [](const char* key, bool fallback) {
-        return ParamIniRead(QLatin1String(key), fallback).toBool();
-    };
-    s.pageSize = choice("FmExtra_RgPageSize", d.pageSize);
-    s.pageContinue = flag("FmExtra_ckbPageContinue", d.pageContinue);
-    s.duplex = flag("FmExtra_ckbDuplex", d.duplex);
-    s.pageSet = choice("FmExtra_RgPageSet", d.pageSet);
-    s.systemDate = flag("FmExtra_ckbSDate", d.systemDate);
-    s.alternateColour = flag("FmExtra_ckbWithClr", d.alternateColour);
+    s.pageSize = ExtraSettings::ReadChoice("RgPageSize", d.pageSize);
+    s.pageContinue = ExtraSettings::ReadFlag("ckbPageContinue", d.pageContinue);
+    s.duplex = ExtraSettings::ReadFlag("ckbDuplex", d.duplex);
+    s.pageSet = ExtraSettings::ReadChoice("RgPageSet", d.pageSet);
+    s.systemDate = ExtraSettings::ReadFlag("ckbSDate", d.systemDate);
+    s.alternateColour = ExtraSettings::ReadFlag("ckbWithClr", d.alternateColour);
     return s;
 }
 

@@ -113,14 +113,9 @@ void TPAfaVor::AddMain() {
     const double width = m_report.ContentWidth();
     for (size_t g = 0; g < m_data.groups.size(); ++g) {
         const ForecastGroup& group = m_data.groups[g];
-        if (groupBands) {
-            BandBuilder head(BandRole::GroupHeader);
-            head.Text(0, 1, 10, rf::kLine, group.GRUPPEN_NR.trimmed(), kL, rf::kDetailBold);
-            head.Text(10, 1, 100, rf::kLine, group.G_BE, kL, rf::kDetailBold);
-            head.AtLeast(1 + rf::kLine + 0.5);
-            head.NewPageBefore(m_params.eachGroupNewPage && g > 0).KeepWithNext();
-            section.bands.push_back(head.Take());
-        }
+        if (groupBands)
+            section.bands.push_back(MakeGroupHeader(group.GRUPPEN_NR, group.G_BE, 10,
+                                                    m_params.eachGroupNewPage && g > 0));
         for (size_t i = group.first; i < group.first + group.count; ++i) {
             const ForecastLine& line = m_data.lines[i];
             const AssetRecord& a = line.asset;

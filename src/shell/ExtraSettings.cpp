@@ -4,30 +4,26 @@
 
 namespace tavo {
 
-namespace {
-
-bool ReadBool(const char* control, bool defaultValue) {
-    return ParamIniRead(ExtraSettings::Key(control), defaultValue).toBool();
+bool ExtraSettings::ReadFlag(const char* control, bool defaultValue) {
+    return ParamIniRead(Key(control), defaultValue).toBool();
 }
 
-int ReadChoice(const char* control, int defaultValue) {
-    const int value = ParamIniRead(ExtraSettings::Key(control), defaultValue).toInt();
+int ExtraSettings::ReadChoice(const char* control, int defaultValue) {
+    const int value = ParamIniRead(Key(control), defaultValue).toInt();
     return value >= 0 && value <= 2 ? value : defaultValue;
 }
-
-}  // namespace
 
 ExtraSettings ExtraSettings::Read() {
     const ExtraSettings d;
     ExtraSettings s;
-    s.ckbSDate = ReadBool("ckbSDate", d.ckbSDate);
-    s.ckbWithClr = ReadBool("ckbWithClr", d.ckbWithClr);
-    s.ckbDuplex = ReadBool("ckbDuplex", d.ckbDuplex);
+    s.ckbSDate = ReadFlag("ckbSDate", d.ckbSDate);
+    s.ckbWithClr = ReadFlag("ckbWithClr", d.ckbWithClr);
+    s.ckbDuplex = ReadFlag("ckbDuplex", d.ckbDuplex);
     s.rgPageSet = ReadChoice("rgPageSet", d.rgPageSet);
-    s.ckbChangeFont = ReadBool("ckbChangeFont", d.ckbChangeFont);
+    s.ckbChangeFont = ReadFlag("ckbChangeFont", d.ckbChangeFont);
     s.rgPageSize = ReadChoice("rgPageSize", d.rgPageSize);
-    s.ckbPageContinue = ReadBool("ckbPageContinue", d.ckbPageContinue);
-    s.ckbUStVonBis = ReadBool("ckbUStVonBis", d.ckbUStVonBis);
+    s.ckbPageContinue = ReadFlag("ckbPageContinue", d.ckbPageContinue);
+    s.ckbUStVonBis = ReadFlag("ckbUStVonBis", d.ckbUStVonBis);
     return s;
 }
 

@@ -27,6 +27,10 @@ struct ExtraSettings {
     static QString Key(const char* control) {
         return QStringLiteral("FmExtra_") + QLatin1String(control);
     }
+    // One key of the options window (Key(control)) from ORVO.INI: a flag, or a page setting
+    // that reads as `defaultValue` when missing or outside 0..2.
+    static bool ReadFlag(const char* control, bool defaultValue);
+    static int ReadChoice(const char* control, int defaultValue);
 };
 
 // The settings of the dialog's second page, read from a client settings file.

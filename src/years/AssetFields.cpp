@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 
 #include "store/TableLayouts.h"
 #include "xbase/FileNames.h"
@@ -25,6 +26,71 @@ void SetDate(const xbase::DbfTable& table, char* record, int field, const xbase:
     table.EncodeField(record, field, date.IsNull() ? xbase::Value() : xbase::Value(date));
 }
 
+// A field of the asset table: its name, the member of AssetFields that holds its index and the
+// member of AssetRecord it reads into and writes from.
+struct AssetColumn {
+    const char* name;
+    int AssetFields::*index;
+    std::variant<QString AssetRecord::*, xbase::Date AssetRecord::*, double AssetRecord::*,
+                 int AssetRecord::*, bool AssetRecord::*>
+        member;
+};
+
+#define TAVO_ASSET_COLUMN(field) \
+    { #field, &AssetFields::field, &AssetRecord::field }
+// The fields in table order: a missing one and a bad value are reported in this order.
+const AssetColumn kColumns[] = {
+    TAVO_ASSET_COLUMN(INVENT_NR),  TAVO_ASSET_COLUMN(BEZEICHNUN), TAVO_ASSET_COLUMN(GRUPPEN_NR),
+    TAVO_ASSET_COLUMN(GRUPPEN_ZE), TAVO_ASSET_COLUMN(FIRMA),      TAVO_ASSET_COLUMN(ANSCHRIFT),
+    TAVO_ASSET_COLUMN(ZUG_DATUM),  TAVO_ASSET_COLUMN(INB_DATUM),  TAVO_ASSET_COLUMN(ABG_DATUM),
+    TAVO_ASSET_COLUMN(NUTZDAUER),  TAVO_ASSET_COLUMN(REST_ND),    TAVO_ASSET_COLUMN(AFA_PROZ),
+    TAVO_ASSET_COLUMN(ANSCH_WERT), TAVO_ASSET_COLUMN(ANSCH_OLD),  TAVO_ASSET_COLUMN(A_JAHR),
+    TAVO_ASSET_COLUMN(BUCHW_ALT),  TAVO_ASSET_COLUMN(AFA_BETRAG), TAVO_ASSET_COLUMN(AFA_KUM),
+    TAVO_ASSET_COLUMN(BUCHW_NEU),  TAVO_ASSET_COLUMN(BUCHW_RECH), TAVO_ASSET_COLUMN(REST_ABSCH),
+    TAVO_ASSET_COLUMN(SOND_ABSCH), TAVO_ASSET_COLUMN(SOND_JAHR),  TAVO_ASSET_COLUMN(VORZ_ABSCH),
+    TAVO_ASSET_COLUMN(VORZ_PROZ),  TAVO_ASSET_COLUMN(VORZ_JAHR),  TAVO_ASSET_COLUMN(AFA_FOLGE),
+    TAVO_ASSET_COLUMN(IFB_PROZ),   TAVO_ASSET_COLUMN(TEILW_BETR), TAVO_ASSET_COLUMN(CURRENCY),
+    TAVO_ASSET_COLUMN(AFA_ART),    TAVO_ASSET_COLUMN(MERKER),     TAVO_ASSET_COLUMN(FBIG),
+};
+#undef TAVO_ASSET_COLUMN
+
+// Reads one field of the record bytes into the member of its type.
+struct ReadInto {
+    const AssetFields& fields;
+    const char* record;
+    int field;
+    AssetRecord& a;
+
+    void operator()(QString AssetRecord::*m) const { a.*m = TextOf(fields.Table(), record, field); }
+    void operator()(xbase::Date AssetRecord::*m) const { a.*m = fields.DateOf(record, field); }
+    void operator()(double AssetRecord::*m) const { a.*m = fields.Number(record, field); }
+    void operator()(int AssetRecord::*m) const {
+        a.*m = static_cast<int>(std::lround(fields.Number(record, field)));
+    }
+    void operator()(bool AssetRecord::*m) const {
+        const xbase::Value v = fields.Table().DecodeField(record, field);
+        a.*m = v.IsBool() && v.Bool();
+    }
+};
+
+// Writes the member of its type into one field of the record bytes.
+struct WriteFrom {
+    const AssetFields& fields;
+    char* record;
+    int field;
+    const AssetRecord& a;
+
+    void operator()(QString AssetRecord::*m) const { SetText(fields.Table(), record, field, a.*m); }
+    void operator()(xbase::Date AssetRecord::*m) const {
+        SetDate(fields.Table(), record, field, a.*m);
+    }
+    void operator()(double AssetRecord::*m) const { fields.SetNumber(record, field, a.*m); }
+    void operator()(int AssetRecord::*m) const { fields.SetNumber(record, field, a.*m); }
+    void operator()(bool AssetRecord::*m) const {
+        fields.Table().EncodeField(record, field, xbase::Value(a.*m));
+    }
+};
+
 }  // namespace
 
 bool HasCurrentAssetLayout(const xbase::DbfTable& table) {
@@ -41,39 +107,7 @@ bool HasCurrentAssetLayout(const xbase::DbfTable& table) {
 }
 
 AssetFields::AssetFields(const xbase::DbfTable& table) : m_table(table) {
-    INVENT_NR = Require("INVENT_NR");
-    BEZEICHNUN = Require("BEZEICHNUN");
-    GRUPPEN_NR = Require("GRUPPEN_NR");
-    GRUPPEN_ZE = Require("GRUPPEN_ZE");
-    FIRMA = Require("FIRMA");
-    ANSCHRIFT = Require("ANSCHRIFT");
-    ZUG_DATUM = Require("ZUG_DATUM");
-    INB_DATUM = Require("INB_DATUM");
-    ABG_DATUM = Require("ABG_DATUM");
-    NUTZDAUER = Require("NUTZDAUER");
-    REST_ND = Require("REST_ND");
-    AFA_PROZ = Require("AFA_PROZ");
-    ANSCH_WERT = Require("ANSCH_WERT");
-    ANSCH_OLD = Require("ANSCH_OLD");
-    A_JAHR = Require("A_JAHR");
-    BUCHW_ALT = Require("BUCHW_ALT");
-    AFA_BETRAG = Require("AFA_BETRAG");
-    AFA_KUM = Require("AFA_KUM");
-    BUCHW_NEU = Require("BUCHW_NEU");
-    BUCHW_RECH = Require("BUCHW_RECH");
-    REST_ABSCH = Require("REST_ABSCH");
-    SOND_ABSCH = Require("SOND_ABSCH");
-    SOND_JAHR = Require("SOND_JAHR");
-    VORZ_ABSCH = Require("VORZ_ABSCH");
-    VORZ_PROZ = Require("VORZ_PROZ");
-    VORZ_JAHR = Require("VORZ_JAHR");
-    AFA_FOLGE = Require("AFA_FOLGE");
-    IFB_PROZ = Require("IFB_PROZ");
-    TEILW_BETR = Require("TEILW_BETR");
-    CURRENCY = Require("CURRENCY");
-    AFA_ART = Require("AFA_ART");
-    MERKER = Require("MERKER");
-    FBIG = Require("FBIG");
+    for (const AssetColumn& c : kColumns) this->*c.index = Require(c.name);
 }
 
 int AssetFields::Require(std::string_view name) const {
@@ -163,77 +197,14 @@ void AssetFields::WriteCarry(char* record, const CarryRecord& before,
 
 AssetRecord AssetFields::Read(const char* record) const {
     AssetRecord a;
-    a.INVENT_NR = TextOf(m_table, record, INVENT_NR);
-    a.BEZEICHNUN = TextOf(m_table, record, BEZEICHNUN);
-    a.GRUPPEN_NR = TextOf(m_table, record, GRUPPEN_NR);
-    a.GRUPPEN_ZE = TextOf(m_table, record, GRUPPEN_ZE);
-    a.FIRMA = TextOf(m_table, record, FIRMA);
-    a.ANSCHRIFT = TextOf(m_table, record, ANSCHRIFT);
-    a.ZUG_DATUM = DateOf(record, ZUG_DATUM);
-    a.INB_DATUM = DateOf(record, INB_DATUM);
-    a.ABG_DATUM = DateOf(record, ABG_DATUM);
-    a.NUTZDAUER = Number(record, NUTZDAUER);
-    a.REST_ND = Number(record, REST_ND);
-    a.AFA_PROZ = Number(record, AFA_PROZ);
-    a.ANSCH_WERT = Number(record, ANSCH_WERT);
-    a.ANSCH_OLD = Number(record, ANSCH_OLD);
-    a.A_JAHR = static_cast<int>(std::lround(Number(record, A_JAHR)));
-    a.BUCHW_ALT = Number(record, BUCHW_ALT);
-    a.AFA_BETRAG = Number(record, AFA_BETRAG);
-    a.AFA_KUM = Number(record, AFA_KUM);
-    a.BUCHW_NEU = Number(record, BUCHW_NEU);
-    a.BUCHW_RECH = Number(record, BUCHW_RECH);
-    a.REST_ABSCH = Number(record, REST_ABSCH);
-    a.SOND_ABSCH = Number(record, SOND_ABSCH);
-    a.SOND_JAHR = static_cast<int>(std::lround(Number(record, SOND_JAHR)));
-    a.VORZ_ABSCH = Number(record, VORZ_ABSCH);
-    a.VORZ_PROZ = Number(record, VORZ_PROZ);
-    a.VORZ_JAHR = static_cast<int>(std::lround(Number(record, VORZ_JAHR)));
-    a.AFA_FOLGE = Number(record, AFA_FOLGE);
-    a.IFB_PROZ = static_cast<int>(std::lround(Number(record, IFB_PROZ)));
-    a.TEILW_BETR = Number(record, TEILW_BETR);
-    a.CURRENCY = TextOf(m_table, record, CURRENCY);
-    a.AFA_ART = TextOf(m_table, record, AFA_ART);
-    a.MERKER = TextOf(m_table, record, MERKER);
-    const xbase::Value fbig = m_table.DecodeField(record, FBIG);
-    a.FBIG = fbig.IsBool() && fbig.Bool();
+    for (const AssetColumn& c : kColumns)
+        std::visit(ReadInto{*this, record, this->*c.index, a}, c.member);
     return a;
 }
 
 void AssetFields::Write(char* record, const AssetRecord& a) const {
-    SetText(m_table, record, INVENT_NR, a.INVENT_NR);
-    SetText(m_table, record, BEZEICHNUN, a.BEZEICHNUN);
-    SetText(m_table, record, GRUPPEN_NR, a.GRUPPEN_NR);
-    SetText(m_table, record, GRUPPEN_ZE, a.GRUPPEN_ZE);
-    SetText(m_table, record, FIRMA, a.FIRMA);
-    SetText(m_table, record, ANSCHRIFT, a.ANSCHRIFT);
-    SetDate(m_table, record, ZUG_DATUM, a.ZUG_DATUM);
-    SetDate(m_table, record, INB_DATUM, a.INB_DATUM);
-    SetDate(m_table, record, ABG_DATUM, a.ABG_DATUM);
-    SetNumber(record, NUTZDAUER, a.NUTZDAUER);
-    SetNumber(record, REST_ND, a.REST_ND);
-    SetNumber(record, AFA_PROZ, a.AFA_PROZ);
-    SetNumber(record, ANSCH_WERT, a.ANSCH_WERT);
-    SetNumber(record, ANSCH_OLD, a.ANSCH_OLD);
-    SetNumber(record, A_JAHR, a.A_JAHR);
-    SetNumber(record, BUCHW_ALT, a.BUCHW_ALT);
-    SetNumber(record, AFA_BETRAG, a.AFA_BETRAG);
-    SetNumber(record, AFA_KUM, a.AFA_KUM);
-    SetNumber(record, BUCHW_NEU, a.BUCHW_NEU);
-    SetNumber(record, BUCHW_RECH, a.BUCHW_RECH);
-    SetNumber(record, REST_ABSCH, a.REST_ABSCH);
-    SetNumber(record, SOND_ABSCH, a.SOND_ABSCH);
-    SetNumber(record, SOND_JAHR, a.SOND_JAHR);
-    SetNumber(record, VORZ_ABSCH, a.VORZ_ABSCH);
-    SetNumber(record, VORZ_PROZ, a.VORZ_PROZ);
-    SetNumber(record, VORZ_JAHR, a.VORZ_JAHR);
-    SetNumber(record, AFA_FOLGE, a.AFA_FOLGE);
-    SetNumber(record, IFB_PROZ, a.IFB_PROZ);
-    SetNumber(record, TEILW_BETR, a.TEILW_BETR);
-    SetText(m_table, record, CURRENCY, a.CURRENCY);
-    SetText(m_table, record, AFA_ART, a.AFA_ART);
-    SetText(m_table, record, MERKER, a.MERKER);
-    m_table.EncodeField(record, FBIG, xbase::Value(a.FBIG));
+    for (const AssetColumn& c : kColumns)
+        std::visit(WriteFrom{*this, record, this->*c.index, a}, c.member);
 }
 
 }  // namespace tavo

@@ -4,6 +4,7 @@
 #include "ClientsTestSupport.h"
 #include "clients/ClientChoice.h"
 #include "shell/ClientList.h"
+#include "store/SqlTemplate.h"
 #include "store/UserError.h"
 
 using namespace tavo;

@@ -6,52 +6,23 @@
 #include "ClientsTestSupport.h"
 #include "clients/ClientEditor.h"
 #include "clients/ClientFiles.h"
+#include "store/TableLayouts.h"
+#include "store/TableNames.h"
+#include "store/TableUtil.h"
 #include "store/UserError.h"
 #include "xbase/DbfTable.h"
 
 using namespace tavo;
-using clientstest::DataRootTest;
-using clientstest::FakePicker;
+using clientstest::ClientEditorEnv;
 using clientstest::FakePrompt;
+using clientstest::kYear;
 using clientstest::RunDbTool;
+using tavotest::DumpTable;
 
 namespace {
 
-const int kYear = QDate::currentDate().year();
-
-class ClientEditorTest : public DataRootTest {
+class ClientEditorTest : public ClientEditorEnv {
 protected:
-    std::unique_ptr<ClientEditor> Editor(bool newClient, const QString& current = QString(),
-                                         const QString& order = QStringLiteral("FNR"),
-                                         int yearCount = 1) {
-        ClientEditorSetup setup;
-        setup.dataRoot = root;
-        setup.newClient = newClient;
-        setup.order = order;
-        setup.currentNumber = current;
-        setup.yearCount = yearCount;
-        setup.listHint = QStringLiteral(" Nach \"Mandantennummer\" sortiert ");
-        setup.currentYear = kYear;
-        auto editor = std::make_unique<ClientEditor>(setup, prompt, picker);
-        editor->Open();
-        return editor;
-    }
-    // The records of a table as tavo-db dumps them: one map of field to text per record.
-    std::vector<std::map<QString, QString>> Dump(const QString& path) {
-        QString out;
-        EXPECT_EQ(RunDbTool({QStringLiteral("dump"), path}, &out), 0) << out.toStdString();
-        const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        std::vector<std::map<QString, QString>> records;
-        if (lines.isEmpty()) return records;
-        const QStringList names = lines[0].split(QLatin1Char(','));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QStringList cells = lines[i].split(QLatin1Char(','));
-            std::map<QString, QString> r;
-            for (qsizetype k = 0; k < names.size() && k < cells.size(); ++k) r[names[k]] = cells[k];
-            records.push_back(r);
-        }
-        return records;
-    }
     void ExpectIndexSound(const QString& path) {
         QString out;
         EXPECT_EQ(RunDbTool({QStringLiteral("index"), path}, &out), 0) << out.toStdString();
@@ -59,9 +30,6 @@ protected:
             << out.toStdString();
     }
     QString ClientDir(const QString& n) const { return root + n + QLatin1Char('/'); }
-
-    FakePrompt prompt;
-    FakePicker picker;
 };
 
 TEST_F(ClientEditorTest, EmptyMasterGivesTheFirstNumberAndCancelAsks) {
@@ -155,7 +123,7 @@ TEST_F(ClientEditorTest, NewClientFilesAndRecordReadBackWithTheConsole) {
     EXPECT_TRUE(prompt.questions.isEmpty());  // no other client to copy groups from
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
 
-    const auto records = Dump(master);
+    const auto records = DumpTable(master);
     ASSERT_EQ(records.size(), 1u);
     const std::map<QString, QString> expected = {
         {"FNR", "001"},
@@ -187,14 +155,14 @@ TEST_F(ClientEditorTest, NewClientFilesAndRecordReadBackWithTheConsole) {
     const QString dir = ClientDir(QStringLiteral("001"));
     const QString groups = dir + GroupTableName(QStringLiteral("001"), kYear - 1);
     const QString assets = dir + AssetTableName(QStringLiteral("001"), kYear - 1);
-    const auto groupRecords = Dump(groups);
+    const auto groupRecords = DumpTable(groups);
     ASSERT_EQ(groupRecords.size(), 1u);
     EXPECT_EQ(groupRecords[0].at("GRUPPEN_NR"), QStringLiteral("999"));
     EXPECT_EQ(groupRecords[0].at("G_BE"), QStringLiteral("Interim"));
     EXPECT_EQ(groupRecords[0].at("G_Z"), QStringLiteral("4"));
     EXPECT_EQ(groupRecords[0].at("G_CURR"), QStringLiteral("EUR"));
     EXPECT_EQ(groupRecords[0].at("SREC"), QStringLiteral("0"));
-    EXPECT_TRUE(Dump(assets).empty());
+    EXPECT_TRUE(DumpTable(assets).empty());
     ExpectIndexSound(groups);
     ExpectIndexSound(assets);
 }
@@ -231,7 +199,7 @@ TEST_F(ClientEditorTest, NewClientCanCopyTheGroupTableOfAnotherClient) {
 
     const QString groups =
         ClientDir(QStringLiteral("003")) + GroupTableName(QStringLiteral("003"), kYear);
-    const auto records = Dump(groups);
+    const auto records = DumpTable(groups);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].at("GRUPPEN_NR"), QStringLiteral("999"));
     EXPECT_EQ(records[1].at("GRUPPEN_NR"), QStringLiteral("  5"));

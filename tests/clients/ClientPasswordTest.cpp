@@ -3,6 +3,7 @@
 
 #include "ClientsTestSupport.h"
 #include "clients/ClientPassword.h"
+#include "store/ClientYear.h"
 #include "store/UserError.h"
 
 using namespace tavo;
@@ -32,7 +33,9 @@ TEST(PasswordForm, ShapeAndSalt) {
         EXPECT_EQ(form, form.trimmed());
         // A form of 12 random-looking characters contains a short text now and then by chance;
         // only a longer password would show a readable copy.
-        if (std::strlen(pw) >= 6) EXPECT_FALSE(form.contains(QLatin1String(pw)));
+        if (std::strlen(pw) >= 6) {
+            EXPECT_FALSE(form.contains(QLatin1String(pw)));
+        }
         EXPECT_TRUE(PasswordMatches(form, QLatin1String(pw), kFast));
     }
     // The salt makes equal passwords differ.

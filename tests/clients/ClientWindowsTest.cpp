@@ -21,15 +21,18 @@
 #include "clients/ui/TFmWahlFNR.h"
 #include "controls/ui/ClrControls.h"
 #include "shell/SettingsFiles.h"
+#include "store/FileUtil.h"
+#include "store/SqlTemplate.h"
+#include "store/TableNames.h"
+#include "store/TableUtil.h"
+#include "support/GuiTests.h"
 
 using namespace tavo;
-using clientstest::DataRootTest;
-using clientstest::FakePicker;
-using clientstest::FakePrompt;
+using clientstest::ClientEditorEnv;
+using clientstest::kYear;
 
 namespace {
 
-const int kYear = QDate::currentDate().year();
 constexpr int kFast = 1000;
 
 // Keys go to the widget that has the focus, as the user's keys do.
@@ -46,41 +49,19 @@ void Type(const QString& text) {
         QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
-template <class T>
-T* Child(QWidget* window, const char* name) {
-    T* child = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using tavotest::Child;
 // Saves a picture of a window when TAVO_CLIENTS_SCREENSHOTS names a directory.
 void Screenshot(QWidget* window, const char* name) {
-    const QString dir = qEnvironmentVariable("TAVO_CLIENTS_SCREENSHOTS");
-    if (!dir.isEmpty()) window->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    tavotest::SavePicture(*window, "TAVO_CLIENTS_SCREENSHOTS", QLatin1String(name));
 }
 
-class ClientWindowsTest : public DataRootTest {
+class ClientWindowsTest : public ClientEditorEnv {
 protected:
-    std::unique_ptr<ClientEditor> Editor(bool newClient, const QString& current = QString(),
-                                         int yearCount = 1) {
-        ClientEditorSetup setup;
-        setup.dataRoot = root;
-        setup.newClient = newClient;
-        setup.currentNumber = current;
-        setup.yearCount = yearCount;
-        setup.listHint = QStringLiteral(" Nach \"Mandantennummer\" sortiert ");
-        setup.currentYear = kYear;
-        auto editor = std::make_unique<ClientEditor>(setup, prompt, picker);
-        editor->Open();
-        return editor;
-    }
     static void Show(QWidget& window) {
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-
-    FakePrompt prompt;
-    FakePicker picker;
 };
 
 TEST_F(ClientWindowsTest, ANewClientWithTheKeyboardAlone) {
@@ -227,7 +208,7 @@ TEST_F(ClientWindowsTest, EditingAnExistingClient) {
               QStringLiteral("' 6', 'EUR'"));
     AddClient(QStringLiteral("002"), QStringLiteral("Zweiter"), QStringLiteral("strasse"),
               QStringLiteral("'Museumstraße 5'"));
-    auto editor = Editor(false, QStringLiteral("001"), 2);
+    auto editor = Editor(false, QStringLiteral("001"), QStringLiteral("FNR"), 2);
     int saves = 0;
     editor->afterSave = [&saves] { ++saves; };
     TFmManSt window(*editor, prompt);

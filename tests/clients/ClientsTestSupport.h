@@ -2,62 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <deque>
+#include <memory>
 #include <optional>
 
 #include "clients/ClientChoice.h"
+#include "clients/ClientEditor.h"
 #include "clients/ClientPrompt.h"
-#include "shell/Registry.h"
-#include "store/ClientYear.h"
-#include "store/Locations.h"
-#include "store/SqlTemplate.h"
-#include "store/TableLayouts.h"
-#include "store/TableNames.h"
-#include "store/TableUtil.h"
+#include "support/ClientMaster.h"
+#include "support/IsolatedRun.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestFiles.h"
 #include "xbase/sql/Connection.h"
 
 namespace clientstest {
 
-// A prompt that records every message and answers questions from a queue (No when empty).
-class FakePrompt : public tavo::ClientPrompt {
+using tavotest::ReadAll;
+using tavotest::RunDbTool;
+using tavotest::WriteAll;
+
+inline const int kYear = QDate::currentDate().year();
+
+// A prompt that records every message and answers questions from a queue (No when empty);
+// `kinds` tells which buttons each question had.
+class FakePrompt : public tavotest::RecordingPrompt<tavo::ClientPrompt> {
 public:
-    std::deque<bool> answers;
-    QStringList questions;  // every question, whichever kind
-    QStringList captions;
     QStringList kinds;  // "yes/no", "yes/no, no default", "yes/cancel"
-    QStringList errors;
-    QStringList infos;
-    QStringList warnings;
 
     bool AskYesNo(const QString& text, const QString& caption = QString()) override {
-        return Next(text, caption, QStringLiteral("yes/no"));
+        kinds << QStringLiteral("yes/no");
+        return NextAnswer(text, caption);
     }
     bool AskYesNoDefaultNo(const QString& text, const QString& caption) override {
-        return Next(text, caption, QStringLiteral("yes/no, no default"));
+        kinds << QStringLiteral("yes/no, no default");
+        return NextAnswer(text, caption);
     }
     bool AskYesCancel(const QString& text) override {
-        return Next(text, QString(), QStringLiteral("yes/cancel"));
-    }
-    void ShowError(const QString& text) override { errors << text; }
-    void ShowInfo(const QString& text) override { infos << text; }
-    void ShowWarning(const QString& text) override { warnings << text; }
-
-private:
-    bool Next(const QString& text, const QString& caption, const QString& kind) {
-        questions << text;
-        captions << caption;
-        kinds << kind;
-        if (answers.empty()) return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
+        kinds << QStringLiteral("yes/cancel");
+        return NextAnswer(text);
     }
 };
 
@@ -79,23 +65,15 @@ public:
     }
 };
 
-// A data root of its own with an empty client master, in a fresh temporary directory; the
-// locations and the registry belong to the run.
-class DataRootTest : public ::testing::Test {
+// A data root of its own with an empty client master, in a run of its own.
+class DataRootTest : public tavotest::IsolatedRun {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
-        tavo::SetRegistryFile(m_tmp.path() + QStringLiteral("/registry.ini"));
-        tavo::FillLocations(m_tmp.path() + QStringLiteral("/prog/"),
-                            m_tmp.path() + QStringLiteral("/user/"));
-        root = m_tmp.path() + QStringLiteral("/Daten/AFA/");
-        QDir().mkpath(root);
-        master = root + QStringLiteral("EAFSTAXY.DBF");
-        ASSERT_TRUE(tavo::CreateTableIfMissing(master, tavo::kClientMasterCreate, false));
+        ASSERT_NO_FATAL_FAILURE(IsolatedRun::SetUp());
+        root = MakeDir(QStringLiteral("Daten/AFA"));
+        master = tavotest::MakeMaster(root);
+        ASSERT_TRUE(QFileInfo::exists(master));
     }
-    void TearDown() override { tavo::SetRegistryFile(QString()); }
-
-    QString Tmp() const { return m_tmp.path() + QLatin1Char('/'); }
 
     // Runs a statement on the data root.
     xbase::sql::Result Sql(const QString& statement, const QString& dir = QString()) {
@@ -105,18 +83,10 @@ protected:
     // A client record; `columns` and `values` add further fields.
     void AddClient(const QString& fnr, const QString& firma, const QString& columns = QString(),
                    const QString& values = QString()) {
-        QString c = QStringLiteral("fnr, firma");
-        QString v = tavo::SqlFormat("'%s', '%s'", {fnr, firma});
-        if (!columns.isEmpty()) {
-            c += QStringLiteral(", ") + columns;
-            v += QStringLiteral(", ") + values;
-        }
-        Sql(QStringLiteral("INSERT INTO \"EAFSTAXY.DBF\" (%1) VALUES (%2)").arg(c, v));
+        tavotest::AddClient(root, fnr, firma, columns, values);
     }
     // The tables of a client year.
-    void AddYear(const QString& fnr, int year) {
-        ASSERT_TRUE(tavo::CreateClientYear(root, fnr, year, tavo::CurrencyOfYear(year)));
-    }
+    void AddYear(const QString& fnr, int year) { tavotest::MakeClientYear(root, fnr, year); }
     // One text field of every record in file order, deleted ones left out.
     QStringList Column(const QString& field, const QString& file = QStringLiteral("EAFSTAXY.DBF"),
                        const QString& dir = QString()) {
@@ -138,33 +108,31 @@ protected:
 
     QString root;
     QString master;
-
-private:
-    QTemporaryDir m_tmp;
 };
 
-inline QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.readAll();
-}
+// A client editor on the data root, with a prompt and a choice window that record.
+class ClientEditorEnv : public DataRootTest {
+protected:
+    // The editor as the main window opens it: for a new client or on the client `current`, the
+    // list in `order` and `yearCount` entries in the main window's year list.
+    std::unique_ptr<tavo::ClientEditor> Editor(bool newClient, const QString& current = QString(),
+                                               const QString& order = QStringLiteral("FNR"),
+                                               int yearCount = 1) {
+        tavo::ClientEditorSetup setup;
+        setup.dataRoot = root;
+        setup.newClient = newClient;
+        setup.order = order;
+        setup.currentNumber = current;
+        setup.yearCount = yearCount;
+        setup.listHint = QStringLiteral(" Nach \"Mandantennummer\" sortiert ");
+        setup.currentYear = kYear;
+        auto editor = std::make_unique<tavo::ClientEditor>(setup, prompt, picker);
+        editor->Open();
+        return editor;
+    }
 
-inline void WriteAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// Runs the xBase console; its exit code, its output in `output`.
-inline int RunDbTool(const QStringList& args, QString* output = nullptr) {
-    QProcess process;
-    process.start(QStringLiteral(TAVO_DB_TOOL), args);
-    if (!process.waitForFinished(60000)) return -1;
-    if (output)
-        *output =
-            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+    FakePrompt prompt;
+    FakePicker picker;
+};
 
 }  // namespace clientstest

@@ -2,6 +2,9 @@
 
 #include "ClientsTestSupport.h"
 #include "clients/LookupQuery.h"
+#include "store/FileUtil.h"
+#include "store/SqlTemplate.h"
+#include "store/TableNames.h"
 
 using namespace tavo;
 using clientstest::DataRootTest;

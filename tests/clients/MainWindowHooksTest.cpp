@@ -19,30 +19,14 @@
 #include "shell/TDmAFA.h"
 #include "shell/ui/TFmMainAFA.h"
 #include "shell/ui/TFrMANDAds.h"
+#include "store/Locations.h"
+#include "support/RecordingMainPrompt.h"
 
 using namespace tavo;
 
 namespace {
 
 constexpr int kFast = 1000;
-
-// The main window's prompt: records, answers No.
-class QuietMainPrompt : public MainPrompt {
-public:
-    QStringList errors;
-    QStringList questions;
-    bool AskYesNo(const QString& text, const QString& = QString()) override {
-        questions << text;
-        return false;
-    }
-    bool AskOkCancel(const QString& text) override {
-        questions << text;
-        return false;
-    }
-    void ShowError(const QString& text) override { errors << text; }
-    void ShowInfo(const QString&) override {}
-    void ShowWarning(const QString&) override {}
-};
 
 // Runs `step` on the modal window of type T once it is shown.
 template <class T>
@@ -69,7 +53,6 @@ class MainWindowHooksTest : public clientstest::DataRootTest {
 protected:
     void SetUp() override {
         DataRootTest::SetUp();
-        InitLocations(Tmp() + QStringLiteral("prog/"), Tmp() + QStringLiteral("user/"));
         RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), root);
         RegWrite(ProgramRegKey(), QStringLiteral("use_Fnr"), QStringLiteral("001"));
         DetectNewVersion();
@@ -101,7 +84,7 @@ protected:
         }
     }
 
-    QuietMainPrompt prompt;
+    tavotest::RecordingMainPrompt prompt;  // answers No
     std::unique_ptr<TDmAFA> dm;
     std::unique_ptr<TFmMainAFA> window;
 };

@@ -78,12 +78,8 @@ TEST_F(ReportData, GroupTotalsAreWrittenAndTheSummaryReadsThem) {
 
 TEST_F(ReportData, AGroupWithoutRecordPrintsWithoutNameAndWritesNothing) {
     MakeYear(2016, {{"  1", "Maschinen"}});
-    FixtureAsset stray;
-    stray.inv = "7";
-    stray.name = "Ohne Gruppe";
-    stray.group = "  4";
-    stray.value = 100;
-    stray.closing = 100;
+    FixtureAsset stray{
+        .inv = "7", .name = "Ohne Gruppe", .group = "  4", .value = 100, .closing = 100};
     AddAssets(2016, {stray});
     ClearRegisterTotals(Params(2016));  // as the form does when it opens the group table
     const RegisterData data = BuildRegisterData(Params(2016));
@@ -95,12 +91,7 @@ TEST_F(ReportData, AGroupWithoutRecordPrintsWithoutNameAndWritesNothing) {
 
 TEST_F(ReportData, ATableWithOneGroupRecordHasNoGroupBandsButStillItsSummary) {
     MakeYear(2016);  // only "999"
-    FixtureAsset a;
-    a.inv = "1";
-    a.name = "Regal";
-    a.group = "999";
-    a.value = 800;
-    a.closing = 700;
+    FixtureAsset a{.inv = "1", .name = "Regal", .group = "999", .value = 800, .closing = 700};
     AddAssets(2016, {a});
     const RegisterData data = BuildRegisterData(Params(2016));
     EXPECT_FALSE(data.GroupBands());
@@ -130,32 +121,23 @@ TEST_F(ReportData, DetailTextsOfTheRegister) {
 
 TEST_F(ReportData, AcquisitionsOfTheYearWithAllowance) {
     MakeYear(2016, {{"  1", "Maschinen"}});
-    FixtureAsset a;
-    a.inv = "12";
-    a.name = "Fräse";
-    a.acquired = QDate(2016, 3, 10);
-    a.value = 12345.67;
-    a.ifb = 10;
-    a.supplier = "Werkzeug AG";
-    a.address = "Industriestraße 5, 4020 Linz";
-    FixtureAsset gwg;
-    gwg.inv = "13";
-    gwg.name = "Bohrer";
-    gwg.group = "999";
-    gwg.kind = "5";
-    gwg.acquired = QDate(2016, 2, 1);
-    gwg.value = 300;
-    gwg.supplier = "Baumarkt";
-    FixtureAsset old;
-    old.inv = "14";
-    old.name = "Alt";
-    old.acquired = QDate(2015, 12, 31);
-    old.value = 999;
-    FixtureAsset late;  // after the entry limit
-    late.inv = "15";
-    late.name = "Zukunft";
-    late.acquired = QDate(2016, 11, 2);
-    late.value = 50;
+    FixtureAsset a{.inv = "12",
+                   .name = "Fräse",
+                   .acquired = QDate(2016, 3, 10),
+                   .value = 12345.67,
+                   .ifb = 10,
+                   .supplier = "Werkzeug AG",
+                   .address = "Industriestraße 5, 4020 Linz"};
+    FixtureAsset gwg{.inv = "13",
+                     .name = "Bohrer",
+                     .group = "999",
+                     .kind = "5",
+                     .acquired = QDate(2016, 2, 1),
+                     .value = 300,
+                     .supplier = "Baumarkt"};
+    FixtureAsset old{.inv = "14", .name = "Alt", .acquired = QDate(2015, 12, 31), .value = 999};
+    // After the entry limit.
+    FixtureAsset late{.inv = "15", .name = "Zukunft", .acquired = QDate(2016, 11, 2), .value = 50};
     AddAssets(2016, {a, gwg, old, late});
     ReportParams p = Params(2016);
     p.entryLimit = QDate(2016, 11, 1);
@@ -215,27 +197,25 @@ TEST(ForecastHeads, YearsAndClosingMonth) {
 
 TEST_F(ReportData, ForecastSumsLeaveTheDisposedOutOfTheGrandBookValue) {
     MakeYear(2016, {{"  1", "Maschinen"}, {"  2", "Fahrzeuge"}});
-    FixtureAsset a;
-    a.inv = "1";
-    a.name = "Drehbank";
-    a.value = 3000;
-    a.amount = 300;
-    a.closing = 1000;
-    a.planned = 300;
+    FixtureAsset a{.inv = "1",
+                   .name = "Drehbank",
+                   .value = 3000,
+                   .amount = 300,
+                   .closing = 1000,
+                   .planned = 300};
     FixtureAsset gone = a;
     gone.inv = "2";
     gone.name = "Altpresse";
     gone.merker = "A";
     gone.closing = 500;
     gone.disposed = QDate(2016, 5, 31);
-    FixtureAsset car;
-    car.inv = "3";
-    car.group = "  2";
-    car.name = "Lieferwagen";
-    car.value = 30000;
-    car.amount = 3750;
-    car.closing = 17250;
-    car.planned = 3750;
+    FixtureAsset car{.inv = "3",
+                     .name = "Lieferwagen",
+                     .group = "  2",
+                     .value = 30000,
+                     .amount = 3750,
+                     .closing = 17250,
+                     .planned = 3750};
     AddAssets(2016, {a, gone, car});
     ReportParams p = Params(2016);
     const ForecastData data = BuildForecastData(p);

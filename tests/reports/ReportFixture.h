@@ -9,62 +9,47 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <deque>
 #include <memory>
 
+#include "reports/AswController.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportParams.h"
-#include "shell/Registry.h"
-#include "shell/ShellLocations.h"
 #include "store/ClientYear.h"
 #include "store/TableLayouts.h"
 #include "store/TableNames.h"
 #include "store/TableUtil.h"
-#include "store/UserPrompt.h"
+#include "support/IsolatedRun.h"
+#include "support/RecordingPrompt.h"
 #include "xbase/DbfTable.h"
 
 namespace reporttest {
 
 // A prompt that records every message and answers questions from a queue (No when empty).
-class FakePrompt : public tavo::UserPrompt {
-public:
-    std::deque<bool> answers;
-    QStringList errors, infos, warnings, questions;
-    bool AskYesNo(const QString& text, const QString& = QString()) override {
-        questions << text;
-        if (answers.empty()) return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void ShowError(const QString& text) override { errors << text; }
-    void ShowInfo(const QString& text) override { infos << text; }
-    void ShowWarning(const QString& text) override { warnings << text; }
-};
+using FakePrompt = tavotest::RecordingPrompt<>;
 
-// One asset record of a fixture; only the fields a test sets differ from empty.
+// One asset record of a fixture; only the fields a test sets differ from empty. The fields
+// stand in the order of the designated initialisers that name them ({.inv = "1", ...}).
 struct FixtureAsset {
-    QString inv;
-    QString name;
+    QString inv{};
+    QString name{};
     QString group = QStringLiteral("  1");
     QString kind = QStringLiteral("1");  // GRUPPEN_ZE
-    QDate acquired;
+    QDate acquired{};
     double value = 0;    // ANSCH_WERT
     double opening = 0;  // BUCHW_ALT
     double amount = 0;   // AFA_BETRAG
     double closing = 0;  // BUCHW_NEU
     double planned = 0;  // AFA_FOLGE
     QString merker = QStringLiteral("L");
-    QDate disposed;       // ABG_DATUM
+    QDate disposed{};     // ABG_DATUM
     double residual = 0;  // REST_ABSCH
     double life = 10;     // NUTZDAUER
     double rate = 10;     // AFA_PROZ
     QString art = QStringLiteral("L");
     int ifb = 0;  // IFB_PROZ
     bool fbig = false;
-    QString supplier;           // FIRMA
-    QString address;            // ANSCHRIFT
+    QString supplier{};         // FIRMA
+    QString address{};          // ANSCHRIFT
     double oldValue = 0;        // ANSCH_OLD
     int oldYear = 0;            // A_JAHR
     double restLife = 0;        // REST_ND
@@ -74,18 +59,12 @@ struct FixtureAsset {
 
 // A data root with client 900 and its year tables, made with the store's layouts, and the
 // locations of a program directory of this run (ORVO.INI lands there).
-class ReportEnv : public ::testing::Test {
+class ReportEnv : public tavotest::IsolatedRun {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
-        root = m_tmp.path() + QStringLiteral("/data/");
-        QDir().mkpath(root);
-        const QString programDir = m_tmp.path() + QStringLiteral("/prog/");
-        QDir().mkpath(programDir);
-        tavo::SetRegistryFile(m_tmp.path() + QStringLiteral("/registry.ini"));
-        tavo::InitLocations(programDir, m_tmp.path() + QStringLiteral("/user/"));
+        ASSERT_NO_FATAL_FAILURE(IsolatedRun::SetUp());
+        root = MakeDir(QStringLiteral("data"));
     }
-    void TearDown() override { tavo::SetRegistryFile(QString()); }
 
     QString ClientDir() const { return root + QStringLiteral("900/"); }
     QString AssetPath(int year) const { return ClientDir() + tavo::AssetTableName("900", year); }
@@ -150,49 +129,65 @@ protected:
     // Two groups; in group 1 two equal records, an acquisition of the year and a disposal.
     void MakeSampleYear() {
         MakeYear(2016, {{"  1", "Maschinen"}, {"  2", "Fahrzeuge"}});
-        FixtureAsset same;
-        same.inv = "1";
-        same.name = "Drehbank";
-        same.acquired = QDate(2010, 5, 1);
-        same.value = 1000;
-        same.opening = 400;
-        same.amount = 100;
-        same.closing = 300;
-        same.planned = 100;
-        FixtureAsset twin = same;  // the very same record again
-        FixtureAsset bought;
-        bought.inv = "2";
-        bought.name = "Fräse";
-        bought.acquired = QDate(2016, 3, 10);
-        bought.value = 2400;
-        bought.amount = 240;
-        bought.closing = 2160;
-        bought.merker = "Z";
-        bought.ifb = 10;
-        FixtureAsset gone;
-        gone.inv = "3";
-        gone.name = "Altpresse";
-        gone.acquired = QDate(2016, 1, 1);
-        gone.value = 500;
-        gone.opening = 200;
-        gone.amount = 50;
-        gone.closing = 150;
-        gone.merker = "A";
-        gone.disposed = QDate(2016, 9, 30);
-        gone.residual = 150;
-        FixtureAsset car;
-        car.inv = "4";
-        car.name = "Lieferwagen";
-        car.group = "  2";
-        car.acquired = QDate(2014, 2, 1);
-        car.value = 30000;
-        car.opening = 21000;
-        car.amount = 3750;
-        car.closing = 17250;
-        car.planned = 3750;
-        car.life = 8;
-        car.rate = 12.5;
+        const FixtureAsset same{.inv = "1",
+                                .name = "Drehbank",
+                                .acquired = QDate(2010, 5, 1),
+                                .value = 1000,
+                                .opening = 400,
+                                .amount = 100,
+                                .closing = 300,
+                                .planned = 100};
+        const FixtureAsset twin = same;  // the very same record again
+        const FixtureAsset bought{.inv = "2",
+                                  .name = "Fräse",
+                                  .acquired = QDate(2016, 3, 10),
+                                  .value = 2400,
+                                  .amount = 240,
+                                  .closing = 2160,
+                                  .merker = "Z",
+                                  .ifb = 10};
+        const FixtureAsset gone{.inv = "3",
+                                .name = "Altpresse",
+                                .acquired = QDate(2016, 1, 1),
+                                .value = 500,
+                                .opening = 200,
+                                .amount = 50,
+                                .closing = 150,
+                                .merker = "A",
+                                .disposed = QDate(2016, 9, 30),
+                                .residual = 150};
+        const FixtureAsset car{.inv = "4",
+                               .name = "Lieferwagen",
+                               .group = "  2",
+                               .acquired = QDate(2014, 2, 1),
+                               .value = 30000,
+                               .opening = 21000,
+                               .amount = 3750,
+                               .closing = 17250,
+                               .planned = 3750,
+                               .life = 8,
+                               .rate = 12.5};
         AddAssets(2016, {same, twin, bought, gone, car});
+    }
+
+    // The context the main window gives the evaluation window for client 900 with main year
+    // 2016 (assets and every command), among `clientCount` clients.
+    tavo::AswContext SampleContext(int clientCount) const {
+        tavo::AswContext context;
+        context.clientNumber = "900";
+        context.clientText = " [900] Muster Handels GmbH";
+        context.clientCount = clientCount;
+        context.dataRoot = root;
+        context.clientDirectory = ClientDir();
+        context.clientIniPath = ClientDir() + "DAT900.INI";
+        context.client.FNR = "900";
+        context.client.FIRMA = "Muster Handels GmbH";
+        context.mainYear = 2016;
+        context.mainHasAssets = true;
+        context.acquisitionsCommand = true;
+        context.registerAndAcquisitionsCommand = true;
+        context.groupsCommand = true;
+        return context;
     }
 
     // The parameters the evaluation window would give for client 900 and a calendar year.
@@ -220,9 +215,6 @@ protected:
     }
 
     QString root;
-
-private:
-    QTemporaryDir m_tmp;
 };
 
 // The text of a PDF file as "pdftotext -layout" gives it; empty when the tool is missing.

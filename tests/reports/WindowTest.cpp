@@ -26,23 +26,18 @@
 #include "shell/SettingsFiles.h"
 #include "shell/ui/MainWindowHooks.h"
 #include "shell/ui/TFrYEAR.h"
+#include "support/GuiTests.h"
 
 using namespace tavo;
 using reporttest::FixtureAsset;
 
 namespace {
 
+using tavotest::Child;
+
 // TAVO_REPORT_SAMPLES=dir keeps pictures of the windows for a look at them.
 void KeepPicture(QWidget& window, const QString& name) {
-    const QString dir = qEnvironmentVariable("TAVO_REPORT_SAMPLES");
-    if (!dir.isEmpty()) window.grab().save(dir + QLatin1Char('/') + name);
-}
-
-template <class T>
-T* Child(QWidget* window, const char* name) {
-    T* child = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    tavotest::SavePicture(window, "TAVO_REPORT_SAMPLES", name);
 }
 
 class Windows : public reporttest::ReportEnv {
@@ -51,19 +46,7 @@ protected:
         ReportEnv::SetUp();
         MakeSampleYear();
         MakeYear(2002);
-        context.clientNumber = "900";
-        context.clientText = " [900] Muster Handels GmbH";
-        context.clientCount = 1;
-        context.dataRoot = root;
-        context.clientDirectory = ClientDir();
-        context.clientIniPath = ClientDir() + "DAT900.INI";
-        context.client.FNR = "900";
-        context.client.FIRMA = "Muster Handels GmbH";
-        context.mainYear = 2016;
-        context.mainHasAssets = true;
-        context.acquisitionsCommand = true;
-        context.registerAndAcquisitionsCommand = true;
-        context.groupsCommand = true;
+        context = SampleContext(1);
     }
     // A window whose preview and printer only record what they were asked for.
     std::unique_ptr<TFmAswAFA> Open(int number) {

@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "shell/ClientList.h"
 #include "shell/ui/TFrMANDAds.h"
+#include "store/TableUtil.h"
 #include "store/UserError.h"
 
 using namespace tavo;

@@ -2,10 +2,10 @@
 
 #include <QTemporaryDir>
 
-#include "MainTestSupport.h"
 #include "ShellTestSupport.h"
 #include "shell/MainCommands.h"
 #include "store/ClientYear.h"
+#include "store/Locations.h"
 #include "store/TableNames.h"
 #include "xbase/sql/Connection.h"
 
@@ -264,7 +264,7 @@ TEST(EntryChecks, AcquisitionYears) {
         const auto list = [](const char* t) {
             return t ? QStringList{QString::fromUtf8(t)} : QStringList();
         };
-        EXPECT_EQ(prompt.asked, list(c.asked));
+        EXPECT_EQ(prompt.questions, list(c.asked));
         EXPECT_EQ(prompt.errors, list(c.error));
         EXPECT_EQ(prompt.warnings, list(c.warning));
     }
@@ -303,27 +303,27 @@ TEST(EntryChecks, GroupsAndNewVersion) {
     MainSelection s = ClientYears(2024, 2024, 2024);
     RecordingPrompt prompt;
     EXPECT_FALSE(CheckGroups(s, prompt));  // No
-    EXPECT_EQ(prompt.asked, QStringList{QString::fromUtf8(kNoGroupsQuestion)});
+    EXPECT_EQ(prompt.questions, QStringList{QString::fromUtf8(kNoGroupsQuestion)});
     prompt.answers = {true};
     EXPECT_TRUE(CheckGroups(s, prompt));
     // Assets, groups or several years: no question.
-    prompt.asked.clear();
+    prompt.questions.clear();
     s.hasAssets = true;
     EXPECT_TRUE(CheckGroups(s, prompt));
     s = ClientYears(2023, 2024, 2024);
     EXPECT_TRUE(CheckGroups(s, prompt));
-    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
 
     int reorganised = 0;
     const auto reorganise = [&reorganised] { ++reorganised; };
     EXPECT_TRUE(CheckNewVersion(false, prompt, reorganise));
-    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
     EXPECT_FALSE(CheckNewVersion(true, prompt, reorganise));
     EXPECT_EQ(reorganised, 0);
     prompt.answers = {true};
     EXPECT_TRUE(CheckNewVersion(true, prompt, reorganise));
     EXPECT_EQ(reorganised, 1);
-    EXPECT_EQ(prompt.asked.last(), QString::fromUtf8(kNewVersionQuestion));
+    EXPECT_EQ(prompt.questions.last(), QString::fromUtf8(kNewVersionQuestion));
 }
 
 TEST(MainTexts, MasterFileChoiceNamesTheLastFailingCheck) {

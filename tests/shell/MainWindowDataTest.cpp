@@ -70,8 +70,8 @@ TEST_F(MainWindowDataTest, AMasterCutInItsRecordsIsNeitherPackedNorShortened) {
     ParamIniWrite(QStringLiteral("Time_Disp"), true);
 
     TFmMainAFA& w = Start();  // the repair is declined
-    ASSERT_EQ(prompt.asked.size(), 1);
-    EXPECT_TRUE(prompt.asked[0].contains(QStringLiteral("laut Dateikopf: 3 Datensätze")));
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_TRUE(prompt.questions[0].contains(QStringLiteral("laut Dateikopf: 3 Datensätze")));
     EXPECT_TRUE(prompt.errors.isEmpty());
     EXPECT_EQ(ReadAll(Master()), damaged);
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("003")).isDir());
@@ -84,7 +84,7 @@ TEST_F(MainWindowDataTest, AMasterCutInItsRecordsIsNeitherPackedNorShortened) {
     w.show();
     RunQueuedCalls();
     w.close();
-    EXPECT_EQ(prompt.asked.size(), 1);
+    EXPECT_EQ(prompt.questions.size(), 1);
     EXPECT_TRUE(prompt.errors.isEmpty());
     EXPECT_EQ(ReadAll(Master()), damaged);
     EXPECT_TRUE(ParamIniRead(QStringLiteral("Time_Disp"), false).toBool());
@@ -100,7 +100,7 @@ TEST_F(MainWindowDataTest, ARepairedMasterListsItsCompleteClients) {
     const QByteArray damaged = ReadAll(Master());
     prompt.answers = {true};
     TFmMainAFA& w = Start();
-    ASSERT_EQ(prompt.asked.size(), 1);
+    ASSERT_EQ(prompt.questions.size(), 1);
     EXPECT_TRUE(prompt.errors.isEmpty());
     EXPECT_EQ(w.FrMAND()->CbMand()->count(), 2);
     EXPECT_EQ(w.CurrentClientNumber(), QStringLiteral("001"));
@@ -130,7 +130,7 @@ TEST_F(MainWindowDataTest, AMasterThatCannotBeReadIsReportedOnce) {
         TFmMainAFA& w = Start();
         ASSERT_EQ(prompt.errors.size(), 1);
         EXPECT_TRUE(prompt.errors[0].contains(QDir::toNativeSeparators(Master())));
-        EXPECT_TRUE(prompt.asked.isEmpty());
+        EXPECT_TRUE(prompt.questions.isEmpty());
         ExpectEmptyWindow(QString::fromUtf8(kMasterUnusable));
         // Choosing a client or a year is not possible; the commands that remain say nothing.
         for (const C c : {C::MasterRest, C::SearchY, C::Help}) A(c)->trigger();

@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <memory>
 
-#include "MainTestSupport.h"
 #include "ShellTestSupport.h"
 #include "shell/Registry.h"
 #include "shell/ShellLocations.h"
@@ -42,8 +41,7 @@ protected:
     }
 
     void AddYears(const QString& number, std::initializer_list<int> years) {
-        for (const int year : years)
-            ASSERT_TRUE(CreateClientYear(root, number, year, CurrencyOfYear(year)));
+        for (const int year : years) tavotest::MakeClientYear(root, number, year);
     }
     void Execute(const QString& dir, const QString& statement) {
         xbase::sql::Connection(dir.toStdString()).Execute(statement.toStdString());

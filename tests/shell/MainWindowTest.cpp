@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "MainTestSupport.h"
 #include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "shell/GlobalSettings.h"
@@ -319,7 +318,7 @@ TEST_F(MainWindowTest, AcquisitionsTwoYearsBeforeTheNewestOpenNothing) {
         EXPECT_EQ(prompt.errors, c.errors);
         EXPECT_EQ(prompt.warnings, c.warnings);
         EXPECT_EQ(opened, c.opened);
-        EXPECT_TRUE(prompt.asked.isEmpty());
+        EXPECT_TRUE(prompt.questions.isEmpty());
     }
 }
 
@@ -341,7 +340,7 @@ TEST_F(MainWindowTest, UnconnectedCommandsRunTheirChecksAndOpenNothing) {
           C::RestYear, C::RestAll,  C::AfaCo})
         A(c)->trigger();
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
     EXPECT_TRUE(prompt.infos.isEmpty());
     // The client master stays open and the client selected.
     EXPECT_TRUE(dm->MasterOpen());
@@ -371,7 +370,7 @@ TEST_F(MainWindowTest, AcquisitionsInASingleYearEndTheTakeOvers) {
 
     prompt.answers = {false};  // Cancel
     A(C::Neuz)->trigger();
-    EXPECT_EQ(prompt.asked, QStringList{QString::fromUtf8(kNoTakeOverAfterAcquisitions)});
+    EXPECT_EQ(prompt.questions, QStringList{QString::fromUtf8(kNoTakeOverAfterAcquisitions)});
     EXPECT_EQ(acquisitions, 0);
     prompt.answers = {true};  // OK
     A(C::Neuz)->trigger();

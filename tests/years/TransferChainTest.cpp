@@ -88,12 +88,7 @@ TEST_F(TransferChainTest, FiveYearsToTheCent) {
     for (int year = 2020; year <= 2025; ++year) {
         const size_t i = static_cast<size_t>(year - 2020);
         if (year > 2020) {
-            tavo::TransferRequest r;
-            r.client = client;
-            r.year = year - 1;
-            r.maxYear = year - 1;
-            r.bilanMon = "12";
-            r.yearCurrency = "EUR";
+            tavo::TransferRequest r = TransferOf(year - 1);
             r.today = D(year, 1, 1);
             tavo::YearTransfer::CheckPreconditions(r);
             tavo::YearTransfer t(r, disk);

@@ -57,14 +57,8 @@ protected:
 
     // Runs the transfer through `store`; false when it stopped with an error.
     bool Transfer(tavo::YearStore& store) {
-        tavo::TransferRequest r;
-        r.client = client;
-        r.clientName = QStringLiteral("Muster GmbH");
-        r.year = 2025;
+        tavo::TransferRequest r = TransferOf(2025);
         r.maxYear = 2026;
-        r.bilanMon = "12";
-        r.yearCurrency = "EUR";
-        r.today = D(2026, 1, 2);
         FakePrompt prompt;
         prompt.answers = {true};  // keep the additions
         prompt.allAnswers = {tavo::YesNoAll::Yes};

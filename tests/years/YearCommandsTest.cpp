@@ -17,6 +17,7 @@
 #include "shell/ui/TFmMainAFA.h"
 #include "shell/ui/TFrYEAR.h"
 #include "store/Locations.h"
+#include "support/RecordingMainPrompt.h"
 #include "years/ui/TFNewY.h"
 #include "years/ui/TFmReorg.h"
 #include "years/ui/YearHooks.h"
@@ -24,16 +25,6 @@
 namespace {
 
 using namespace yearstest;
-
-class MainPromptFake : public tavo::MainPrompt {
-public:
-    QStringList errors;
-    bool AskYesNo(const QString&, const QString& = QString()) override { return false; }
-    bool AskOkCancel(const QString&) override { return false; }
-    void ShowError(const QString& text) override { errors << text; }
-    void ShowInfo(const QString&) override {}
-    void ShowWarning(const QString&) override {}
-};
 
 // Answers what the commands open: message boxes with Yes, the transfer dialog with OK. A
 // reorganisation dialog that waits for "&Start" is noted (and started, so nothing hangs).
@@ -77,15 +68,13 @@ class YearCommandsTest : public YearsEnv {
 protected:
     void SetUp() override {
         YearsEnv::SetUp();
-        tavo::SetRegistryFile(Tmp() + QStringLiteral("registry.ini"));
-        tavo::InitLocations(Tmp() + QStringLiteral("prog/"), Tmp() + QStringLiteral("user/"));
         tavo::RegWrite(tavo::ProgramRegKey(), QStringLiteral("Path_Dat"), client.dataRoot);
         tavo::DetectNewVersion();
     }
     void TearDown() override {
         window.reset();
         dm.reset();
-        tavo::SetRegistryFile(QString());
+        YearsEnv::TearDown();
     }
 
     tavo::TFmMainAFA& Start() {
@@ -98,7 +87,7 @@ protected:
         return *window;
     }
 
-    MainPromptFake prompt;
+    tavotest::RecordingMainPrompt prompt;  // answers No
     std::unique_ptr<tavo::TDmAFA> dm;
     std::unique_ptr<tavo::TFmMainAFA> window;
 };

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "YearsTestSupport.h"
+#include "support/GuiTests.h"
 #include "years/YearTransfer.h"
 #include "years/ui/TFNewY.h"
 #include "years/ui/TFmReorg.h"
@@ -21,13 +22,7 @@ namespace {
 
 using namespace yearstest;
 using tavo::AssetRecord;
-
-template <class T>
-T* Child(QWidget& parent, const char* name) {
-    T* child = parent.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using tavotest::Child;
 
 QString Text(QWidget& parent, const char* name) {
     QLabel* label = Child<QLabel>(parent, name);
@@ -36,8 +31,7 @@ QString Text(QWidget& parent, const char* name) {
 
 // Saves a picture of a dialog when TAVO_SCREENSHOT_DIR names a folder (documentation).
 void Screenshot(QWidget& dialog, const char* name) {
-    const QString dir = qEnvironmentVariable("TAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) dialog.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    tavotest::SavePicture(dialog, "TAVO_SCREENSHOT_DIR", QLatin1String(name));
 }
 
 // Esc reaches the dialog while the run is busy (the dialog handles its events between records).
@@ -48,17 +42,7 @@ void PressEscDuringTheRun(QWidget& dialog) {
 
 class YearDialogsTest : public YearsEnv {
 protected:
-    tavo::TransferRequest Request() {
-        tavo::TransferRequest r;
-        r.client = client;
-        r.clientName = QStringLiteral("Muster GmbH");
-        r.year = 2025;
-        r.maxYear = 2025;
-        r.bilanMon = QStringLiteral("12");
-        r.yearCurrency = QStringLiteral("EUR");
-        r.today = D(2026, 1, 2);
-        return r;
-    }
+    tavo::TransferRequest Request() const { return TransferOf(2025); }
     void MakeYears() {
         std::vector<AssetRecord> assets;
         for (int i = 1; i <= 40; ++i)

@@ -14,14 +14,8 @@ using tavo::YesNoAll;
 class YearTransferTest : public YearsEnv {
 protected:
     tavo::TransferRequest Request(int year = 2025, const QString& currency = "EUR") {
-        tavo::TransferRequest r;
-        r.client = client;
-        r.clientName = QStringLiteral("Muster GmbH");
-        r.year = year;
-        r.maxYear = year;
-        r.bilanMon = QStringLiteral("12");
+        tavo::TransferRequest r = TransferOf(year);
         r.yearCurrency = currency;
-        r.today = D(year + 1, 1, 2);
         return r;
     }
 

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <deque>
 #include <map>
 #include <memory>
@@ -18,12 +16,17 @@
 #include "store/TableLayouts.h"
 #include "store/TableNames.h"
 #include "store/TableUtil.h"
+#include "support/ClientMaster.h"
+#include "support/IsolatedRun.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestFiles.h"
 #include "xbase/DbfTable.h"
 #include "xbase/sql/Connection.h"
 #include "years/AssetFields.h"
 #include "years/YearFiles.h"
 #include "years/YearPrompt.h"
 #include "years/YearStore.h"
+#include "years/YearTransfer.h"
 
 namespace yearstest {
 
@@ -31,42 +34,21 @@ inline xbase::Date D(int y, int m, int d) {
     return {y, m, d};
 }
 
-inline QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.readAll();
-}
+using tavotest::ReadAll;
 
-// A prompt that records every message and answers from queues (No when a queue is empty).
-class FakePrompt : public tavo::YearPrompt {
+// A prompt that records every message and answers from queues (No when a queue is empty):
+// `answers` for the Yes/No questions, `allAnswers` for those with "Ja, alle" and "Nein, alle".
+class FakePrompt : public tavotest::RecordingPrompt<tavo::YearPrompt> {
 public:
-    std::deque<bool> answers;
     std::deque<tavo::YesNoAll> allAnswers;
-    QStringList questions;
-    QStringList captions;
-    QStringList errors;
-    QStringList infos;
-    QStringList warnings;
 
-    bool AskYesNo(const QString& text, const QString& caption = QString()) override {
-        questions << text;
-        captions << caption;
-        if (answers.empty()) return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
     tavo::YesNoAll AskYesNoAll(const QString& text, const QString& caption = QString()) override {
-        questions << text;
-        captions << caption;
+        Record(text, caption);
         if (allAnswers.empty()) return tavo::YesNoAll::No;
         const tavo::YesNoAll answer = allAnswers.front();
         allAnswers.pop_front();
         return answer;
     }
-    void ShowError(const QString& text) override { errors << text; }
-    void ShowInfo(const QString& text) override { infos << text; }
-    void ShowWarning(const QString& text) override { warnings << text; }
 };
 
 // Progress that records its range and counts, and asks for a cancel once `cancelAt` calls
@@ -107,28 +89,39 @@ inline tavo::AssetRecord Asset(const QString& number, const QString& merker, dou
     return a;
 }
 
-// A data root in a temporary directory with client "900": its master record and its years.
-class YearsEnv : public ::testing::Test {
+// A data root in a run of its own (registry and locations, see IsolatedRun) with client
+// "900": its master record and its years.
+class YearsEnv : public tavotest::IsolatedRun {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
-        client.dataRoot = m_tmp.path() + QStringLiteral("/AFA/");
+        ASSERT_NO_FATAL_FAILURE(IsolatedRun::SetUp());
+        client.dataRoot = MakeDir(QStringLiteral("AFA"));
         client.clientNumber = QStringLiteral("900");
         QDir().mkpath(client.dataRoot + QStringLiteral("900"));
-        tempDir = m_tmp.path() + QStringLiteral("/temp/");
-        QDir().mkpath(tempDir);
-        const QString master = client.dataRoot + QLatin1String(tavo::kClientMasterFileName);
-        ASSERT_TRUE(tavo::CreateTableIfMissing(master, tavo::kClientMasterCreate, false));
-        Sql(master,
-            "INSERT INTO \"EAFSTAXY.DBF\" (fnr, firma, bilan_mon, last_year, change_y) "
-            "VALUES ('900', 'Muster GmbH', '12', '2025', 0)");
+        tempDir = MakeDir(QStringLiteral("temp"));
+        tavotest::MakeMaster(client.dataRoot);
+        tavotest::AddClient(client.dataRoot, QStringLiteral("900"), QStringLiteral("Muster GmbH"),
+                            QStringLiteral("bilan_mon, last_year, change_y"),
+                            QStringLiteral("'12', '2025', 0"));
     }
-
-    QString Tmp() const { return m_tmp.path() + QLatin1Char('/'); }
 
     static xbase::sql::Result Sql(const QString& path, const char* statement) {
         xbase::sql::Connection c(tavo::ToFsPath(tavo::DirectoryOf(path)));
         return c.Execute(statement);
+    }
+
+    // The transfer of `year` of client 900 into the following year, asked for on 2 January
+    // after it with the year the newest (closing month 12, euro).
+    tavo::TransferRequest TransferOf(int year) const {
+        tavo::TransferRequest r;
+        r.client = client;
+        r.clientName = QStringLiteral("Muster GmbH");
+        r.year = year;
+        r.maxYear = year;
+        r.bilanMon = QStringLiteral("12");
+        r.yearCurrency = QStringLiteral("EUR");
+        r.today = D(year + 1, 1, 2);
+        return r;
     }
 
     // Sets fields of the client's master record ("BILAN_MON = ' 6',CHANGE_Y = 2020").
@@ -232,9 +225,6 @@ protected:
     tavo::ClientPaths client;
     QString tempDir;
     tavo::DiskYearStore disk;
-
-private:
-    QTemporaryDir m_tmp;
 };
 
 // Thrown by the killing store at its chosen write: the machine stopped there.

@@ -118,17 +118,13 @@ public:
     bool CanModify() { return CanModifyField(this->isReadOnly(), m_link); }
     // Writes the control's value into the record; false (and DataError) when refused.
     bool UpdateRecord() {
-        QString error;
-        if (WriteInput(error)) return true;
-        emit static_cast<Self*>(this)->DataError(error);
-        return false;
+        return UpdateFieldRecord(static_cast<Self*>(this),
+                                 [this](QString& error) { return WriteInput(error); });
     }
     // The link's hand-over of pending input: as UpdateRecord, but the message goes back to the
     // caller and the control takes the focus.
     bool CommitInput(QString& error) {
-        if (WriteInput(error)) return true;
-        this->setFocus(Qt::OtherFocusReason);
-        return false;
+        return CommitFieldInput(this, error, [this](QString& e) { return WriteInput(e); });
     }
     void stepBy(int steps) override {
         if (CanModify()) SpinBox::stepBy(steps);

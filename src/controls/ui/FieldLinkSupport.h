@@ -102,6 +102,25 @@ void WriteOnFocusOut(Control* control, const QFocusEvent* event) {
     if (!control->UpdateRecord()) TakeFocusBack(control);
 }
 
+// Writes a control's input with `write` (bool(QString& error)); a refusal goes to the control's
+// DataError signal. Returns whether the input was written.
+template <class Control, class Write>
+bool UpdateFieldRecord(Control* control, Write write) {
+    QString error;
+    if (write(error)) return true;
+    emit control->DataError(error);
+    return false;
+}
+
+// The hand-over of a control's pending input (CommitPendingInput): as UpdateFieldRecord, but
+// the message goes back in `error` and the control takes the focus.
+template <class Write>
+bool CommitFieldInput(QWidget* control, QString& error, Write write) {
+    if (write(error)) return true;
+    control->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 // Whether a key is Enter or Return, which a control passes on to its window.
 inline bool IsEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

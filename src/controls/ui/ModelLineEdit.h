@@ -120,17 +120,13 @@ public:
     bool CanModify() override { return CanModifyField(this->isReadOnly(), m_link); }
     // Writes the control's input into the record; false (and DataError) when it cannot.
     bool UpdateRecord() {
-        QString error;
-        if (WriteInput(error)) return true;
-        emit static_cast<Self*>(this)->DataError(error);
-        return false;
+        return UpdateFieldRecord(static_cast<Self*>(this),
+                                 [this](QString& error) { return WriteInput(error); });
     }
     // The link's hand-over of pending input: as UpdateRecord, but the message goes back to the
     // caller and the control takes the focus.
     bool CommitInput(QString& error) {
-        if (WriteInput(error)) return true;
-        this->setFocus(Qt::OtherFocusReason);
-        return false;
+        return CommitFieldInput(this, error, [this](QString& e) { return WriteInput(e); });
     }
 
 protected:

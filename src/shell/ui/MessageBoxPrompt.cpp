@@ -12,7 +12,7 @@ QString MessageBoxPrompt::DisplayText(const QString& text) {
     return t;
 }
 
-QString MessageBoxPrompt::Caption(const QString& caption) const {
+QString MessageBoxPrompt::Caption(const QString& caption) {
     if (!caption.isEmpty()) return caption;
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Anlagenbuchhaltung") : name;

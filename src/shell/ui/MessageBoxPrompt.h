@@ -20,9 +20,10 @@ public:
 
     // The text with "\r\n" and lone "\r" turned into "\n".
     static QString DisplayText(const QString& text);
+    // The caption of a message box: `caption`, or the program's name when it is empty.
+    static QString Caption(const QString& caption);
 
 private:
-    QString Caption(const QString& caption) const;
     QPointer<QWidget> m_parent;
 };
 

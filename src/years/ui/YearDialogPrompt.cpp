@@ -6,22 +6,12 @@
 
 namespace tavo {
 
-namespace {
-
-QString CaptionOr(const QString& caption) {
-    if (!caption.isEmpty()) return caption;
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Anlagenbuchhaltung") : name;
-}
-
-}  // namespace
-
 bool YearDialogPrompt::Ask(const QString& text, const QString& caption, bool defaultYes) {
     // The hourglass of a running operation gives way to the arrow while the user answers.
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     const auto answer = QMessageBox::question(
-        m_parent, CaptionOr(caption), MessageBoxPrompt::DisplayText(text),
+        m_parent, MessageBoxPrompt::Caption(caption), MessageBoxPrompt::DisplayText(text),
         QMessageBox::Yes | QMessageBox::No, defaultYes ? QMessageBox::Yes : QMessageBox::No);
     if (busy) QApplication::restoreOverrideCursor();
     return answer == QMessageBox::Yes;
@@ -36,8 +26,8 @@ bool YearDialogPrompt::AskYesNoDefaultYes(const QString& text, const QString& ca
 }
 
 YesNoAll YearDialogPrompt::AskYesNoAll(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, CaptionOr(caption), MessageBoxPrompt::DisplayText(text),
-                    QMessageBox::NoButton, m_parent);
+    QMessageBox box(QMessageBox::Question, MessageBoxPrompt::Caption(caption),
+                    MessageBoxPrompt::DisplayText(text), QMessageBox::NoButton, m_parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     QPushButton* yesAll = box.addButton(QStringLiteral("Ja, &alle"), QMessageBox::YesRole);
