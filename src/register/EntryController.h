@@ -7,7 +7,7 @@
 
 #include "engine/AssetRecord.h"
 #include "register/EntryTypes.h"
-#include "register/JournalModel.h"
+#include "register/JournalRows.h"
 
 namespace xbase {
 class Dataset;
@@ -72,7 +72,7 @@ public:
     bool Enabled(EntryCommand command) const { return Commands()[int(command)].enabled; }
     bool Visible(EntryCommand command) const { return Commands()[int(command)].visible; }
     const FooterTotals& Totals() const { return m_totals; }
-    JournalModel& Journal() { return *m_journal; }
+    const JournalRows& Journal() const { return *m_journal; }
     int JournalRow() const { return m_journalRow; }
     // The kinds of the kind list ("1" ... "6", or "7" for degressive acquisitions).
     QStringList Kinds() const;
@@ -181,7 +181,7 @@ private:
     UserPrompt& m_prompt;
     std::unique_ptr<xbase::Dataset> m_entry;
     std::unique_ptr<xbase::Dataset> m_journalData;
-    std::unique_ptr<JournalModel> m_journal;
+    std::unique_ptr<JournalRows> m_journal;
     QList<GroupInfo> m_groups;
     FooterTotals m_totals;
 

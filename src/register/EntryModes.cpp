@@ -152,7 +152,7 @@ void EntryController::EnterJournal(int row) {
 }
 
 void EntryController::SetJournalRow(int row) {
-    const int rows = m_journal->rowCount();
+    const int rows = m_journal->Count();
     m_journalRow = rows == 0 ? -1 : std::clamp(row, 0, rows - 1);
     Emit();
 }
@@ -164,7 +164,7 @@ void EntryController::Back() {
         m_journalData->SetFilterExpression(std::string());
         m_journal->Reload();
     }
-    m_journalRow = m_journal->rowCount() - 1;
+    m_journalRow = m_journal->Count() - 1;
     m_journalFocus = false;
     if (m_entryOpen) {
         m_mode = EntryMode::NewEntry;
@@ -180,7 +180,7 @@ bool EntryController::ShowGroup() {
     const QString group = m_record.GRUPPEN_NR;
     m_journalData->SetFilterExpression(SqlFormat("(GRUPPEN_NR = '%s')", {group}).toStdString());
     m_journal->Reload();
-    if (m_journal->rowCount() == 0) {
+    if (m_journal->Count() == 0) {
         m_prompt.ShowInfo(QStringLiteral("Keine Daten vorhanden"));
         m_journalData->SetFilterExpression(std::string());
         m_journal->Reload();
@@ -388,7 +388,7 @@ void EntryController::PostNew() {
     next.GRUPPEN_ZE = m_record.GRUPPEN_ZE;
     next.ZUG_DATUM = m_record.ZUG_DATUM;
     m_defaults = next;
-    AfterTableChange(m_journal->rowCount());
+    AfterTableChange(m_journal->Count());
     StartNewEntry();
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QColor>
-
 #include "RegisterFixture.h"
 #include "register/DegressiveDisposal.h"
 #include "register/EntryController.h"
@@ -266,16 +264,15 @@ TEST_F(EntryTest, FooterLeavesOutDisposalsAndShowsTheResidualOnlyWhenThereIsOne)
         EXPECT_EQ(t.openingValue, 600);
         EXPECT_EQ(t.currentAmount, 200);
         EXPECT_EQ(t.closingValue, 400);
-        FooterModel footer(c->Journal());
-        footer.SetTotals(t, EntryWindow::Linear);
-        EXPECT_EQ(footer.CellText(1), QStringLiteral("Gesamtsummen"));
-        EXPECT_EQ(footer.CellText(8), QStringLiteral("400,00"));
+        const QStringList footer = FooterTexts(c->Journal().Columns(), t, EntryWindow::Linear);
+        EXPECT_EQ(footer.value(1), QStringLiteral("Gesamtsummen"));
+        EXPECT_EQ(footer.value(8), QStringLiteral("400,00"));
     }
     UpdateRecords(AssetPath(), QStringLiteral("REST_ABSCH = 250"), QStringLiteral("MERKER = 'A'"));
     auto c = OpenEntry();
-    FooterModel footer(c->Journal());
-    footer.SetTotals(c->Totals(), EntryWindow::Linear);
-    EXPECT_EQ(footer.CellText(8), QStringLiteral("400,00\nRb. 250,00"));
+    const QStringList footer =
+        FooterTexts(c->Journal().Columns(), c->Totals(), EntryWindow::Linear);
+    EXPECT_EQ(footer.value(8), QStringLiteral("400,00\nRb. 250,00"));
 }
 
 TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
@@ -514,9 +511,12 @@ TEST_F(EntryTest, LowValueAssetAboveTheLimitOfItsYearIsWarnedAbout) {
                        "(2023)"));
     EXPECT_TRUE(c->Enabled(EntryCommand::Ok));  // a warning, not a refusal
     c->Post();
-    EXPECT_EQ(c->Journal().data(c->Journal().index(0, 1), Qt::ToolTipRole).toString(),
-              QStringLiteral("GWG über der Grenze: Anschaffungswert 1.200,00 € liegt über "
-                             "1.000,00 € (2023)"));
+    EXPECT_EQ(Row(0).value("ANSCH_WERT"), QStringLiteral("1200.00"));
+    ASSERT_EQ(c->Journal().Count(), 1);
+    EXPECT_EQ(
+        LowValueWarning(c->Journal().At(0), 2023),
+        QStringLiteral("GWG über der Grenze: Anschaffungswert 1.200,00 € liegt über 1.000,00 € "
+                       "(2023)"));
 }
 
 TEST_F(EntryTest, AbandonedEntryBecomesTheDefaultsOfTheNext) {
@@ -555,18 +555,16 @@ TEST_F(EntryTest, JournalShowsTheColumnsOfTheWindow) {
     gone.residual = 350;
     AddAssets({a, gone});
     auto c = OpenEntry();
-    const JournalModel& j = c->Journal();
-    EXPECT_EQ(j.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("Gruppe\nInvNr"));
-    EXPECT_EQ(j.data(j.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("10\n13"));
-    EXPECT_EQ(j.data(j.index(0, 3), Qt::DisplayRole).toString(),
-              QStringLiteral("1.234,50\n(1.000,00)"));
-    EXPECT_EQ(j.data(j.index(0, 7), Qt::DisplayRole).toString(), QStringLiteral("200,00\nLinear"));
-    EXPECT_EQ(j.data(j.index(1, 8), Qt::DisplayRole).toString(),
-              QStringLiteral("Restbuchwert\n350,00"));
-    EXPECT_EQ(j.data(j.index(1, 2), Qt::DisplayRole).toString(),
-              QStringLiteral("01.02.2021\n30.09.2023"));
-    EXPECT_EQ(j.data(j.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    const JournalRows& j = c->Journal();
+    ASSERT_EQ(j.Count(), 2);
+    EXPECT_EQ(j.Columns().headings.value(0), QStringLiteral("Gruppe\nInvNr"));
+    EXPECT_EQ(j.CellText(0, 0), QStringLiteral("10\n13"));
+    EXPECT_EQ(j.CellText(0, 3), QStringLiteral("1.234,50\n(1.000,00)"));
+    EXPECT_EQ(j.CellText(0, 7), QStringLiteral("200,00\nLinear"));
+    EXPECT_EQ(j.CellText(1, 8), QStringLiteral("Restbuchwert\n350,00"));
+    EXPECT_EQ(j.CellText(1, 2), QStringLiteral("01.02.2021\n30.09.2023"));
+    EXPECT_EQ(j.RecNo(1), 2u);
+    EXPECT_EQ(j.RowOf(2), 1);
 }
 
 TEST_F(EntryTest, GroupViewShowsTheChosenGroupOrSaysThereIsNone) {
@@ -584,7 +582,7 @@ TEST_F(EntryTest, GroupViewShowsTheChosenGroupOrSaysThereIsNone) {
     EXPECT_FALSE(c->ShowGroup());
     EXPECT_EQ(prompt.infos, QStringList{QStringLiteral("Keine Daten vorhanden")});
     EXPECT_EQ(c->Mode(), EntryMode::NewEntry);
-    EXPECT_EQ(c->Journal().rowCount(), 3);
+    EXPECT_EQ(c->Journal().Count(), 3);
     c->ChooseGroup(QStringLiteral(" 10"));
     ASSERT_TRUE(c->ShowGroup());
     EXPECT_EQ(c->Mode(), EntryMode::Browse);

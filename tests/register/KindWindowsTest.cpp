@@ -167,11 +167,10 @@ TEST_F(KindTest, DegressiveJournalOffersCorrectionAndDeleteForItsOwnRecordsOnly)
     c->SetJournalRow(1);
     EXPECT_TRUE(c->Enabled(EntryCommand::Correction));
     EXPECT_TRUE(c->Enabled(EntryCommand::Delete));
-    const JournalModel& j = c->Journal();
-    EXPECT_EQ(j.data(j.index(1, 7), Qt::DisplayRole).toString(),
-              QStringLiteral("3.000,00\ndegressiv"));
-    EXPECT_EQ(j.data(j.index(1, 6), Qt::DisplayRole).toString(), QStringLiteral("0,00\nZugang"));
-    EXPECT_EQ(j.data(j.index(1, 5), Qt::DisplayRole).toString(), QStringLiteral("30,0"));
+    const JournalRows& j = c->Journal();
+    EXPECT_EQ(j.CellText(1, 7), QStringLiteral("3.000,00\ndegressiv"));
+    EXPECT_EQ(j.CellText(1, 6), QStringLiteral("0,00\nZugang"));
+    EXPECT_EQ(j.CellText(1, 5), QStringLiteral("30,0"));
     c->StartCorrection();
     c->SetFieldValue(EntryField::AcquisitionValue, 12000.0);
     ExpectAmounts(c->Record(), 3600, 8400, 2520);

@@ -58,7 +58,8 @@ TFmNeuz::TFmNeuz(EntryContext context, const ValuationSettings& settings, UserPr
       m_ui(std::make_unique<Ui::TFmNeuz>()),
       m_prompt(prompt),
       m_controller(std::move(context), prompt),
-      m_footer(m_controller.Journal()) {
+      m_journal(m_controller.Journal()),
+      m_footer(m_journal) {
     m_ui->setupUi(this);
     setObjectName(m_controller.Window() == EntryWindow::TakenOver    ? QStringLiteral("FmAltu")
                   : m_controller.Window() == EntryWindow::Degressive ? QStringLiteral("FmNeuz2020")
@@ -96,7 +97,7 @@ TFmNeuz::TFmNeuz(EntryContext context, const ValuationSettings& settings, UserPr
     m_footer.SetTotals(m_controller.Totals(), m_controller.Window());
     ShowState();
     SyncFooter();
-    SelectJournalRow(m_controller.Journal().rowCount() - 1);
+    SelectJournalRow(m_journal.rowCount() - 1);
     FocusFirst();
 }
 
@@ -144,7 +145,7 @@ void TFmNeuz::SetUpActions() {
     connect(Action(EntryCommand::Cancel), &QAction::triggered, this, [this] { OnCancel(); });
     connect(Action(EntryCommand::Close), &QAction::triggered, this, &QDialog::reject);
     connect(Action(EntryCommand::Journal), &QAction::triggered, this,
-            [this] { FocusJournal(m_controller.Journal().rowCount() - 1); });
+            [this] { FocusJournal(m_journal.rowCount() - 1); });
     connect(Action(EntryCommand::Back), &QAction::triggered, this, [this] { OnBack(); });
     connect(Action(EntryCommand::EuroConvert), &QAction::triggered, this, [this] { OnEuro(); });
     connect(Action(EntryCommand::SupplierList), &QAction::triggered, this,
@@ -195,7 +196,7 @@ void TFmNeuz::OnEuro() {
 void TFmNeuz::SetUpJournal() {
     QTableView* grid = m_ui->grdNeu;
     QTableView* footer = m_ui->grdFooter;
-    grid->setModel(&m_controller.Journal());
+    grid->setModel(&m_journal);
     footer->setModel(&m_footer);
     QHeaderView* rows = grid->verticalHeader();
     rows->hide();
@@ -208,9 +209,9 @@ void TFmNeuz::SetUpJournal() {
     grid->horizontalHeader()->setMinimumHeight(2 * grid->fontMetrics().height() + 8);
     grid->horizontalHeader()->setSectionsMovable(true);
     const int widths[] = {60, 260, 90, 110, 55, 70, 110, 110, 120, 45, 50};
-    for (int c = 0; c < m_controller.Journal().columnCount(); ++c) {
+    for (int c = 0; c < m_journal.columnCount(); ++c) {
         grid->setColumnWidth(c, widths[std::min(c, 10)]);
-        grid->setColumnHidden(c, m_controller.Journal().Columns().hidden.value(c));
+        grid->setColumnHidden(c, m_journal.Columns().hidden.value(c));
     }
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
@@ -231,7 +232,7 @@ void TFmNeuz::SetUpJournal() {
 
 void TFmNeuz::SyncFooter() {
     QTableView* grid = m_ui->grdNeu;
-    for (int c = 0; c < m_controller.Journal().columnCount(); ++c) {
+    for (int c = 0; c < m_journal.columnCount(); ++c) {
         m_ui->grdFooter->setColumnHidden(c, grid->isColumnHidden(c));
         m_ui->grdFooter->setColumnWidth(c, grid->columnWidth(c));
     }
