@@ -23,6 +23,7 @@
 #include "store/TableNames.h"
 #include "store/TableUtil.h"
 #include "xbase/DbfTable.h"
+#include "xbase/EngineSettings.h"
 #include "xbase/sql/Connection.h"
 #include "years/AssetFields.h"
 #include "years/Reorganisation.h"
@@ -184,8 +185,16 @@ void BM_CopyAssetTableDurableBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAssetTableDurableBaseline)->Unit(benchmark::kMillisecond);
 
+// Argument: the journal synced to the disk (1, the default) or not (0).
+xbase::EngineSettings WithSync(const benchmark::State& state) {
+    xbase::EngineSettings settings = xbase::CurrentEngineSettings();
+    settings.syncJournal = state.range(0) != 0;
+    return settings;
+}
+
 void BM_YearTransfer(benchmark::State& state) {
     const Client& c = TheClient();
+    const xbase::ScopedEngineSettings sync(WithSync(state));
     tavo::DiskYearStore store;
     KeepAllPrompt prompt;
     tavo::SilentProgress progress;
@@ -202,7 +211,7 @@ void BM_YearTransfer(benchmark::State& state) {
     }
     state.counters["records"] = kAssets;
 }
-BENCHMARK(BM_YearTransfer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearTransfer)->ArgName("sync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // ---- the reorganisation of one year --------------------------------------------------------
 
@@ -232,6 +241,7 @@ BENCHMARK(BM_ReindexToolBaseline)->Unit(benchmark::kMillisecond);
 
 void ReorganiseBench(benchmark::State& state, bool unnormalised) {
     const Client& c = TheClient();
+    const xbase::ScopedEngineSettings sync(WithSync(state));
     tavo::DiskYearStore store;
     KeepAllPrompt prompt;
     tavo::SilentProgress progress;
@@ -252,12 +262,20 @@ void ReorganiseBench(benchmark::State& state, bool unnormalised) {
 void BM_ReorganiseYearNormalised(benchmark::State& state) {
     ReorganiseBench(state, false);
 }
-BENCHMARK(BM_ReorganiseYearNormalised)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReorganiseYearNormalised)
+    ->ArgName("sync")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReorganiseYearEveryRecordChanged(benchmark::State& state) {
     ReorganiseBench(state, true);
 }
-BENCHMARK(BM_ReorganiseYearEveryRecordChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReorganiseYearEveryRecordChanged)
+    ->ArgName("sync")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "clients/ui/ClientHooks.h"
 #include "register/ui/RegisterHooks.h"
 #include "reports/ui/ReportHooks.h"
+#include "shell/EngineConfig.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainCommands.h"
 #include "shell/ProgramEnvironment.h"
@@ -31,6 +32,7 @@ namespace {
 // data root as configured. Nothing is written yet, so a second start changes no file.
 void InitializeModules(tavo::TDmAFA& dm, tavo::MainPrompt& prompt) {
     tavo::InitLocations(QCoreApplication::applicationDirPath());
+    tavo::ApplyEngineSettings();
     tavo::LocateProgramFolders(QStringLiteral(TAVO_INSTALLED_HELP_DIR),
                                QStringLiteral(TAVO_INSTALLED_DLL_DIR));
     tavo::TY().InstallHelp(prompt);

@@ -10,10 +10,11 @@ namespace tavo {
 
 // Bringing a table of an older layout to the current one. The table is copied record by record
 // into a temporary table of the current layout in TempDirectory() (every field whose name still
-// exists, value by value); when the copy holds as many records as the table, the table file is
-// renamed to ".OLD" (an older ".OLD" is deleted) and the copy takes its name. A copy that lost
+// exists, value by value); when the copy holds as many records as the table, the table file
+// becomes the ".OLD" (an older ".OLD" is deleted) and the copy takes its name. A copy that lost
 // records never replaces the table: it stays in the temporary directory and the table is left
-// as it was.
+// as it was. The table stays locked from the copy to its replacement, and a stop at any moment
+// leaves at the table's name either the old table or the new one with the old one as ".OLD".
 
 enum class UpgradeResult {
     Current,      // the table had the current layout; nothing was done
@@ -25,6 +26,8 @@ enum class UpgradeResult {
 struct UpgradeHooks {
     // Called with the finished copy (opened exclusively) before the records are counted.
     std::function<void(xbase::DbfTable& copy)> afterCopy;
+    // Called before each step of putting the copy in place (1 to 5; 5 after the last rename).
+    std::function<void(int step)> beforeStep;
 };
 
 // The general procedure: the layout of `createFormat` with its `signature`; `dropIndex` removes

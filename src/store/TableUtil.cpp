@@ -243,12 +243,23 @@ void DropIndexes(xbase::Dataset& table) {
 }
 
 void RebuildIndexOfFile(const QString& path) {
-    DropIndexesOfFile(path);
     const QString file = ResolvePath(path);
     const QString key = IndexKey(FileNameOf(file));
-    if (key.isEmpty()) return;
-    auto t = xbase::DbfTable::Open(ToFsPath(file), {xbase::OpenMode::Exclusive, false});
-    t->CreateTag(key.toStdString(), key.toStdString());
+    if (key.isEmpty()) {
+        DropIndexesOfFile(file);
+        return;
+    }
+    // An index without its table belongs to nothing; the open below names the missing table.
+    if (!IsPlainFile(file)) RemoveIndexFiles(file);
+    RebuildIndexOfFile(file, key);
+}
+
+void RebuildIndexOfFile(const QString& path, const QString& key) {
+    // The new index is built beside the old one and takes its place in one step (the ".MDX"
+    // goes with it), so that a stop on the way leaves the old index or the new one.
+    auto t =
+        xbase::DbfTable::Open(ToFsPath(ResolvePath(path)), {xbase::OpenMode::Exclusive, false});
+    t->RebuildIndex({{key.toStdString(), key.toStdString()}});
 }
 
 void RebuildIndex(xbase::Dataset& table) {

@@ -81,9 +81,13 @@ bool CreateTableIfMissing(const QString& path, const char* createFormat, bool re
 // The same for an open dataset's table, which is closed.
 bool CreateTableOfTable(xbase::Dataset& table, const char* createFormat, bool replace);
 
-// Drops the index and builds the one tag IndexKey(file name) (none for other names) in the
-// table's ".CDX". Needs exclusive access.
+// Replaces the index by one holding the one tag IndexKey(file name) in the table's ".CDX"
+// (for other names the index is dropped). The new index is built beside the old one and takes
+// its place in one step, whatever state the old one is in; a ".MDX" goes. Needs exclusive
+// access.
 void RebuildIndexOfFile(const QString& path);
+// The same with the tag on the field `key` (its name is the tag's).
+void RebuildIndexOfFile(const QString& path, const QString& key);
 // The same for an open dataset: it is closed meanwhile and opened again.
 void RebuildIndex(xbase::Dataset& table);
 // Deletes every tag and the ".CDX" and ".MDX" files, and clears the table's index flag so that

@@ -1,6 +1,7 @@
 #include "CdxIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_set>
 
@@ -29,6 +30,63 @@ std::string CString(const uint8_t* p, size_t max) {
     size_t n = 0;
     while (n < max && p[n] != 0) ++n;
     return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+// The entries as items in index order (key bytes, then record number), each entry once. The
+// keys are padded to their fixed width and sorted as byte strings: short keys by a radix sort
+// (stable, one pass per byte from the last, a pass whose byte is the same everywhere skipped),
+// longer ones by a merge sort; both after ordering by record number, which the entries of a
+// table scan already have. Neither depends on how the keys lie, unlike a quicksort, which
+// degrades on an almost sorted index whose smallest key comes last.
+std::vector<Item> SortedItems(std::vector<CdxEntry> entries, const KeyFormat& format) {
+    const size_t n = entries.size();
+    const auto width = static_cast<size_t>(format.keyLength);
+    std::string keys(n * width, static_cast<char>(format.filler));
+    std::vector<uint32_t> recnos(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(keys.data() + i * width, entries[i].key.data(), entries[i].key.size());
+        recnos[i] = entries[i].recno;
+    }
+    entries.clear();
+    entries.shrink_to_fit();
+    const auto keyAt = [&](uint32_t i) { return std::string_view(keys.data() + i * width, width); };
+
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    const auto less = [&](uint32_t a, uint32_t b) {
+        return CompareItem(keyAt(a), recnos[a], keyAt(b), recnos[b]) < 0;
+    };
+    if (!std::is_sorted(order.begin(), order.end(), less)) {
+        if (!std::is_sorted(recnos.begin(), recnos.end())) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](uint32_t a, uint32_t b) { return recnos[a] < recnos[b]; });
+        }
+        constexpr size_t kRadixWidth = 32;
+        if (width <= kRadixWidth) {
+            std::vector<uint32_t> next(n);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(keys.data());
+            for (size_t pos = width; pos-- > 0;) {
+                std::array<size_t, 257> start{};
+                for (const uint32_t i : order) ++start[bytes[i * width + pos] + 1u];
+                if (std::find(start.begin(), start.end(), n) != start.end()) continue;
+                for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+                for (const uint32_t i : order) next[start[bytes[i * width + pos]]++] = i;
+                order.swap(next);
+            }
+        } else {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](uint32_t a, uint32_t b) { return keyAt(a) < keyAt(b); });
+        }
+    }
+
+    std::vector<Item> items;
+    items.reserve(n);
+    for (const uint32_t i : order) {
+        Item item{std::string(keyAt(i)), recnos[i], 0};
+        if (!items.empty() && SameEntry(items.back(), item)) continue;
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 struct TagInfo {
@@ -482,19 +540,13 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     m_file.Trim();
 
     const KeyFormat format{keyLength, ' '};
-    std::vector<Item> items;
-    items.reserve(entries.size());
-    for (CdxEntry& e : entries) {
+    for (const CdxEntry& e : entries) {
         if (e.key.size() > static_cast<size_t>(keyLength)) {
             m_file.Fail("Tag " + upper + ": Schlüssel mit " + std::to_string(e.key.size()) +
                         " Bytes ist länger als die Schlüssellänge " + std::to_string(keyLength));
         }
-        e.key.resize(static_cast<size_t>(keyLength), static_cast<char>(format.filler));
-        items.push_back(Item{std::move(e.key), e.recno, 0});
     }
-    entries.clear();
-    std::sort(items.begin(), items.end(), ItemLess);
-    items.erase(std::unique(items.begin(), items.end(), SameEntry), items.end());
+    const std::vector<Item> items = SortedItems(std::move(entries), format);
 
     // The new tag is complete on disk before the directory points to it.
     const uint32_t header = m_file.Append(2);

@@ -126,10 +126,7 @@ void DiskYearStore::RebuildIndex(const QString& path, const QString& key) {
         RebuildIndexOfFile(path);
         return;
     }
-    DropIndexesOfFile(path);
-    auto table = xbase::DbfTable::Open(ToFsPath(ResolvePath(path)),
-                                       {xbase::OpenMode::Exclusive, false, nullptr});
-    table->CreateTag(key.toStdString(), key.toStdString());
+    RebuildIndexOfFile(path, key);
 }
 
 void DiskYearStore::Pack(const QString& path) {

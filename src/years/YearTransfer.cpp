@@ -230,6 +230,9 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
     m_store.CreateTable(targetPath, kAssetTableCreate, &source->Codec());
     {
         auto target = m_store.Open(targetPath, {xbase::OpenMode::Exclusive, false, nullptr});
+        // The new table is written in one statement: its records go to the disk, and are
+        // synced, once at the end.
+        xbase::DbfTable::Statement statement = target->BeginStatement();
         const auto length = static_cast<size_t>(source->RecordLength());
         std::vector<char> block;
         block.reserve(m_blockRecords * length);
@@ -263,6 +266,7 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
             return false;
         }
         flush();
+        statement.Commit();
     }
     if (m_keepAdditions)
         m_store.Execute(targetPath,

@@ -85,7 +85,7 @@ public:
 
     int Divisor() const { return m_divisor; }
     bool KeepAdditions() const { return m_keepAdditions; }
-    // Records per write of the new asset table (tests use small blocks).
+    // Records per Append of the new asset table to the store (tests use small blocks).
     void SetBlockRecords(uint32_t n) { m_blockRecords = n > 0 ? n : 1; }
 
 private:

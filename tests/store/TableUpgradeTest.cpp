@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +90,31 @@ protected:
         return path;
     }
 
+    // An asset table of an older layout (a narrower description, no FBIG) with three records
+    // and its index.
+    QString OldAssetTable() {
+        auto fields = Without(tavo::LayoutFields(tavo::kAssetTableCreate), "FBIG");
+        for (auto& f : fields) {
+            if (f.name == "BEZEICHNUN") f.length = 20;
+        }
+        const QString path = m_root + "F900Y05U.DBF";
+        xbase::DbfTable::Create(path.toStdString(), fields);
+        auto t = xbase::DbfTable::Open(path.toStdString(), {xbase::OpenMode::Exclusive, true});
+        for (int i = 1; i <= 3; ++i) {
+            xbase::Record r = t->NewRecord();
+            r.Set("INVENT_NR", QString::number(i).rightJustified(5).toStdString());
+            r.Set("BEZEICHNUN", "Drehbank " + std::to_string(i));
+            r.Set("ZUG_DATUM", xbase::Date{2005, 3, i});
+            r.Set("ANSCH_WERT", 1234.56 * i);
+            r.Set("NUTZDAUER", 7.5);
+            r.Set("MERKER", "Z");
+            t->Append(r);
+        }
+        t->CreateTag("INVENT_NR", "INVENT_NR");
+        EXPECT_TRUE(QFileInfo::exists(m_root + "F900Y05U.CDX"));
+        return path;
+    }
+
     QTemporaryDir m_data;
     QTemporaryDir m_temp;
     QString m_root;
@@ -157,28 +186,7 @@ TEST_F(TableUpgradeTest, NeverReplacesATableThatLostRecords) {
 }
 
 TEST_F(TableUpgradeTest, AssetTableLosesItsIndexAndKeepsItsValues) {
-    // An older asset layout: a narrower description, no FBIG.
-    auto fields = Without(tavo::LayoutFields(tavo::kAssetTableCreate), "FBIG");
-    for (auto& f : fields) {
-        if (f.name == "BEZEICHNUN") f.length = 20;
-    }
-    const QString path = m_root + "F900Y05U.DBF";
-    xbase::DbfTable::Create(path.toStdString(), fields);
-    {
-        auto t = xbase::DbfTable::Open(path.toStdString(), {xbase::OpenMode::Exclusive, true});
-        for (int i = 1; i <= 3; ++i) {
-            xbase::Record r = t->NewRecord();
-            r.Set("INVENT_NR", QString::number(i).rightJustified(5).toStdString());
-            r.Set("BEZEICHNUN", "Drehbank " + std::to_string(i));
-            r.Set("ZUG_DATUM", xbase::Date{2005, 3, i});
-            r.Set("ANSCH_WERT", 1234.56 * i);
-            r.Set("NUTZDAUER", 7.5);
-            r.Set("MERKER", "Z");
-            t->Append(r);
-        }
-        t->CreateTag("INVENT_NR", "INVENT_NR");
-    }
-    ASSERT_TRUE(QFileInfo::exists(m_root + "F900Y05U.CDX"));
+    const QString path = OldAssetTable();
     const auto before = ReadAllRecords(path);
 
     xbase::Dataset ds(path.toStdString());
@@ -201,6 +209,64 @@ TEST_F(TableUpgradeTest, AssetTableLosesItsIndexAndKeepsItsValues) {
     tavo::RebuildIndexOfFile(path);
     QString out;
     EXPECT_EQ(storetest::RunDbTool({"index", path}, &out), 0) << out.toStdString();
+}
+
+// The process stops (as at a power cut) before each step of putting the copy in place: the
+// table's name then holds the old table, or the new one with the old one as ".OLD", and the
+// next upgrade finishes the work.
+TEST_F(TableUpgradeTest, AStopAtAnyStepLeavesTheOldOrTheNewTable) {
+    for (int stopAt = 1; stopAt <= 5; ++stopAt) {
+        SCOPED_TRACE("stop before step " + std::to_string(stopAt));
+        for (const QString& name : QDir(m_root).entryList(QDir::Files))
+            QFile::remove(m_root + name);
+        const QString path = OldAssetTable();
+        const QByteArray oldBytes = storetest::ReadAll(path);
+        const auto before = ReadAllRecords(path);
+
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            tavo::UpgradeHooks hooks;
+            hooks.beforeStep = [stopAt](int step) {
+                if (step == stopAt) ::_exit(0);
+            };
+            try {
+                tavo::UpgradeAssetTable(path, hooks);
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(1);  // not stopped
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        const bool replaced = tavo::StructureSignature(path) == tavo::kAssetTableSignature;
+        EXPECT_EQ(replaced, stopAt == 5);
+        if (replaced) {
+            EXPECT_EQ(storetest::ReadAll(m_root + "F900Y05U.OLD"), oldBytes);
+            EXPECT_EQ(ReadAllRecords(path).size(), before.size());
+        } else {
+            EXPECT_EQ(storetest::ReadAll(path), oldBytes);
+            QString out;
+            EXPECT_EQ(storetest::RunDbTool({"index", path}, &out), 0) << out.toStdString();
+        }
+
+        EXPECT_EQ(tavo::UpgradeAssetTable(path),
+                  replaced ? tavo::UpgradeResult::Current : tavo::UpgradeResult::Upgraded);
+        EXPECT_EQ(storetest::ReadAll(m_root + "F900Y05U.OLD"), oldBytes);
+        const auto after = ReadAllRecords(path);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            for (const auto& [field, value] : before[i])
+                EXPECT_EQ(after[i].at(field), value) << field;
+        }
+        tavo::RebuildIndexOfFile(path);
+        QString out;
+        EXPECT_EQ(storetest::RunDbTool({"index", path}, &out), 0) << out.toStdString();
+    }
 }
 
 TEST_F(TableUpgradeTest, GroupTableOfTheCurrentLayoutIsLeftAlone) {

@@ -214,6 +214,34 @@ TEST_F(TableUtilFixture, IndexRebuildAndDrop) {
     EXPECT_EQ(t->TableFlags() & 1, 0);
 }
 
+// Whatever the old index holds (another tag, damaged pages, a ".MDX" beside it), the rebuild
+// leaves the one tag over every record, and a table that is not there stays an error.
+TEST_F(TableUtilFixture, IndexRebuildReplacesAnyOldIndex) {
+    const QString dir = storetest::DirPath(m_dir);
+    {
+        auto t = xbase::DbfTable::Open(m_path.toStdString(), {xbase::OpenMode::Exclusive, false});
+        t->RebuildIndex({{"G_BE", "G_BE"}, {"GRUPPEN_NR", "GRUPPEN_NR"}});
+    }
+    QFile cdx(dir + "F900Y20P.CDX");
+    ASSERT_TRUE(cdx.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cdx.seek(1024));
+    ASSERT_EQ(cdx.write(QByteArray(512, '\xff')), 512);
+    cdx.close();
+    QFile mdx(dir + "F900Y20P.MDX");
+    ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
+    mdx.close();
+
+    tavo::RebuildIndexOfFile(m_path);
+    EXPECT_FALSE(QFileInfo::exists(dir + "F900Y20P.MDX"));
+    QString out;
+    EXPECT_EQ(storetest::RunDbTool({"index", m_path}, &out), 0) << out.toStdString();
+    auto t = xbase::DbfTable::Open(m_path.toStdString());
+    EXPECT_EQ(t->TagNames(), std::vector<std::string>{"GRUPPEN_NR"});
+    EXPECT_EQ(t->Index()->FindTag("GRUPPEN_NR")->Entries().size(), 3u);
+
+    EXPECT_THROW(tavo::RebuildIndexOfFile(dir + "F900Y21P.DBF"), xbase::XbaseError);
+}
+
 TEST_F(TableUtilFixture, NoTagForANameWithoutKey) {
     const QString other = storetest::DirPath(m_dir) + QStringLiteral("F900Y20R.DBF");
     ASSERT_TRUE(QFile::copy(m_path, other));

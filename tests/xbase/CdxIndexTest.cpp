@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 
 #include "CdxTestUtil.h"
 #include "xbase/CdxIndex.h"
@@ -118,6 +120,53 @@ TEST(CdxIndexTest, LargeTagBuildsInteriorLevelsAndRoundTrips) {
     EXPECT_EQ(AsPairs(tag->Entries()), AsPairs(model));
     EXPECT_EQ(WalkBackward(*tag), AsPairs(model));
     cdx->Check();
+}
+
+// The build orders every layout of keys that tables bring: almost sorted with the smallest key
+// last, reversed, all equal, few distinct values, random, keys with bytes above 127, long keys,
+// record numbers out of order, and an entry given twice (kept once).
+TEST(CdxIndexTest, BuildOrdersAnyLayoutOfKeys) {
+    constexpr uint32_t kN = 3000;
+    const auto number = [](uint32_t i, size_t width) {
+        std::string text = std::to_string(i);
+        return std::string(width - text.size(), ' ') + text;
+    };
+    std::mt19937 rng(7);
+    const struct {
+        const char* name;
+        int keyLength;
+        std::function<CdxEntry(uint32_t)> entry;  // for 0 ... kN - 1
+    } cases[] = {
+        {"smallest last", 5,
+         [&](uint32_t i) { return CdxEntry{number(i + 1 == kN ? 0 : i + 1, 5), i + 1}; }},
+        {"reversed", 5, [&](uint32_t i) { return CdxEntry{number(kN - i, 5), i + 1}; }},
+        {"all equal, records reversed", 3, [&](uint32_t i) { return CdxEntry{"  7", kN - i}; }},
+        {"few values", 3, [&](uint32_t i) { return CdxEntry{number(i % 20 + 1, 3), i + 1}; }},
+        {"random", 6,
+         [&](uint32_t i) {
+             return CdxEntry{RandomKey(rng, 6, "AB\xc4\xe4\x8e z09"), i * 7919 % kN + 1};
+         }},
+        {"long keys", 60,
+         [&](uint32_t i) { return CdxEntry{RandomKey(rng, 60, "ab "), i * 7919 % kN + 1}; }},
+        {"entry given twice", 4,
+         [&](uint32_t i) { return CdxEntry{number(i / 2 % 50, 4), i / 2 + 1}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::vector<CdxEntry> entries;
+        std::set<std::pair<std::string, uint32_t>> model;
+        for (uint32_t i = 0; i < kN; ++i) {
+            entries.push_back(c.entry(i));
+            model.emplace(Pad(entries.back().key, static_cast<size_t>(c.keyLength)),
+                          entries.back().recno);
+        }
+        auto cdx = CdxFile::Create(dir / "ORDER.CDX");
+        CdxTag& tag = cdx->CreateTag("K", "K", c.keyLength, entries);
+        EXPECT_EQ(AsPairs(tag.Entries()),
+                  (std::vector<std::pair<std::string, uint32_t>>(model.begin(), model.end())));
+        tag.Check();
+    }
 }
 
 TEST(CdxIndexTest, SeekFindsFirstKeyAtOrAfterPrefix) {
