@@ -161,6 +161,8 @@ private:
 
     // Recomputing after a typed value.
     void Recompute(EnteredBy enteredBy);
+    // Recomputes the amounts by the rules of the window (after a typed date, value or life).
+    void RecomputeWindow();
     void RecomputeTakenOver();
     void RecomputeDegressive();
     void SetLife(double life);
@@ -173,6 +175,9 @@ private:
     bool IsCurrentKind(const char* kinds) const;
     bool ChangingExisting() const;
     CommandStates RowCommands(const AssetRecord& row) const;
+    // A new entry or a correction: the fields of the record are typed.
+    bool EnteringRecord() const;
+    FieldState SharedField(EntryField field) const;
     FieldState LinearField(EntryField field) const;
     FieldState DegressiveField(EntryField field) const;
     FieldState TakenOverField(EntryField field) const;

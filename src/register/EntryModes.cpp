@@ -41,29 +41,22 @@ AssetRecord EntryController::NewEntryDefaults() const {
     if (r.GRUPPEN_ZE.isEmpty()) r.GRUPPEN_ZE = QStringLiteral("1");
     r.INB_DATUM = r.ZUG_DATUM;
     r.ABG_DATUM = {};
-    switch (m_context.window) {
-        case EntryWindow::Linear:
-            r.AFA_ART = QStringLiteral("L");
-            r.MERKER = QStringLiteral("Z");
-            r.SOND_JAHR = 0;
-            r.VORZ_JAHR = 0;
-            r.ANSCH_OLD = 0;
-            r.A_JAHR = 0;
-            break;
-        case EntryWindow::Degressive:
-            r.AFA_ART = QStringLiteral("D");
-            r.MERKER = QStringLiteral("Z");
-            r.FBIG = false;
-            r.IFB_PROZ = 0;
-            r.SOND_JAHR = 0;
-            r.VORZ_JAHR = 0;
-            r.ANSCH_OLD = 0;
-            r.A_JAHR = 0;
-            break;
-        case EntryWindow::TakenOver:
-            r.AFA_ART = QStringLiteral("L");
-            r.MERKER = QStringLiteral("U");
-            break;
+    if (m_context.window == EntryWindow::TakenOver) {
+        r.AFA_ART = QStringLiteral("L");
+        r.MERKER = QStringLiteral("U");
+        return r;
+    }
+    // An acquisition of the year: no earlier changes of its value or its depreciation.
+    const bool degressive = m_context.window == EntryWindow::Degressive;
+    r.AFA_ART = degressive ? QStringLiteral("D") : QStringLiteral("L");
+    r.MERKER = QStringLiteral("Z");
+    r.SOND_JAHR = 0;
+    r.VORZ_JAHR = 0;
+    r.ANSCH_OLD = 0;
+    r.A_JAHR = 0;
+    if (degressive) {
+        r.FBIG = false;
+        r.IFB_PROZ = 0;
     }
     return r;
 }
@@ -121,19 +114,7 @@ void EntryController::ApplyKindRules(bool recompute) {
     m_record.NUTZDAUER = lr.life;
     m_record.AFA_PROZ = lr.rate;
     const bool changed = lr.life != before.life || lr.rate != before.rate;
-    if (recompute || changed) {
-        switch (m_context.window) {
-            case EntryWindow::Linear:
-                Recompute(EnteredBy::Life);
-                break;
-            case EntryWindow::Degressive:
-                RecomputeDegressive();
-                break;
-            case EntryWindow::TakenOver:
-                RecomputeTakenOver();
-                break;
-        }
-    }
+    if (recompute || changed) RecomputeWindow();
     ApplyAllowances();
 }
 
