@@ -314,6 +314,10 @@ TEST_F(WindowTest, GroupEditorCreatesAGroupWithTheKeyboard) {
     EXPECT_EQ(window.Editor().Rows()[2].name, QStringLiteral("Fahrzeuge"));
     EXPECT_EQ(QApplication::focusWidget(), ui.grdGrp);
     Screenshot(window, QStringLiteral("groups.png"));
+    int topic = 0;
+    window.showHelp = [&topic](int t) { topic = t; };
+    Key(Qt::Key_F1);
+    EXPECT_EQ(topic, 2030);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
@@ -333,6 +337,10 @@ TEST_F(WindowTest, ValuationDialogAsksBeforeClosingAndSavesAtOnce) {
     Type("10");
     Key(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), fields[1]);
+    int topic = 0;
+    dialog.showHelp = [&topic](int t) { topic = t; };
+    Key(Qt::Key_F1);
+    EXPECT_EQ(topic, 4020);
     Key(Qt::Key_Escape);
     EXPECT_EQ(asked, QStringLiteral("Änderung in Teilwerte-Prozente speichern?"));
     EXPECT_FALSE(dialog.isVisible());

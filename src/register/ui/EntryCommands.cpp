@@ -7,20 +7,14 @@
 #include "controls/ui/TGermDateEdit.h"
 #include "register/ui/EntryFieldLink.h"
 #include "register/ui/TFmNeuz.h"
-#include "store/UserError.h"
+#include "register/ui/WindowCommands.h"
 #include "store/UserPrompt.h"
 #include "ui_TFmNeuz.h"
 
 namespace tavo {
 
 void TFmNeuz::Run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const UserError& e) {
-        m_prompt.ShowError(e.Message());
-    } catch (const std::exception& e) {
-        m_prompt.ShowError(QString::fromUtf8(e.what()));
-    }
+    RunShowingErrors(m_prompt, command);
     ShowState();
 }
 

@@ -13,6 +13,7 @@
 #include "controls/ui/TSpinDblEdit.h"
 #include "engine/ValuationSettings.h"
 #include "register/ui/EntryFieldLink.h"
+#include "register/ui/WindowCommands.h"
 #include "shell/ui/TFormPosition.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/UserError.h"
@@ -121,25 +122,12 @@ void TFmNeuz::SetUpActions() {
     Action(EntryCommand::Journal)->setShortcut(Qt::Key_F9);
     for (EntryCommand c : {EntryCommand::Ok, EntryCommand::Journal}) addAction(Action(c));
     // F12 and Esc work in every state: OK first hands over what was typed, then checks.
-    auto* f12 = new QAction(this);
-    f12->setShortcut(Qt::Key_F12);
-    addAction(f12);
-    connect(f12, &QAction::triggered, this, [this] { OnOk(); });
+    AddWindowKey(this, Qt::Key_F12, this, [this] { OnOk(); });
     // Ctrl+E hands over the typed acquisition value before the conversion is checked.
-    auto* euro = new QAction(this);
-    euro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    addAction(euro);
-    connect(euro, &QAction::triggered, Action(EntryCommand::EuroConvert), [this] { OnEuro(); });
-    auto* help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        if (showHelp) showHelp(kHelpTopic);
-    });
-    auto* escape = new QAction(this);
-    escape->setShortcut(Qt::Key_Escape);
-    addAction(escape);
-    connect(escape, &QAction::triggered, this, [this] { OnEscape(); });
+    AddWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_E), Action(EntryCommand::EuroConvert),
+                 [this] { OnEuro(); });
+    AddHelpKey(this, showHelp, kHelpTopic);
+    AddWindowKey(this, Qt::Key_Escape, this, [this] { OnEscape(); });
 
     connect(Action(EntryCommand::Ok), &QAction::triggered, this, [this] { OnOk(); });
     connect(Action(EntryCommand::Cancel), &QAction::triggered, this, [this] { OnCancel(); });
@@ -158,21 +146,7 @@ void TFmNeuz::SetUpActions() {
           EntryCommand::RestoreValue, EntryCommand::Premature, EntryCommand::GroupView})
         connect(Action(c), &QAction::triggered, this, [this, c] { OnRowCommand(c); });
 
-    const std::pair<QPushButton*, EntryCommand> buttons[] = {
-        {m_ui->BnKorr, EntryCommand::Correction},
-        {m_ui->BnDel, EntryCommand::Delete},
-        {m_ui->BnAbg, EntryCommand::Disposal},
-        {m_ui->BnAbgZur, EntryCommand::UndoDisposal},
-        {m_ui->BnAnsch, EntryCommand::ChangeValue},
-        {m_ui->BnAnschRueck, EntryCommand::RestoreValue},
-        {m_ui->BnNutzd, EntryCommand::ChangeLife},
-        {m_ui->BnVorz, EntryCommand::Premature},
-        {m_ui->BnGruppe, EntryCommand::GroupView},
-        {m_ui->BnBack, EntryCommand::Back},
-        {m_ui->BnOk, EntryCommand::Ok},
-        {m_ui->BnCancel, EntryCommand::Cancel},
-        {m_ui->BnClose, EntryCommand::Close}};
-    for (const auto& [button, command] : buttons) {
+    for (const auto& [button, command] : Buttons()) {
         QAction* action = Action(command);
         button->setToolTip(action->toolTip());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);

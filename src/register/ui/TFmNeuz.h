@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "register/EntryController.h"
 #include "register/models/JournalModel.h"
@@ -11,6 +12,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class TFmNeuz;
@@ -66,6 +68,8 @@ private:
     void ShowState();
     void ShowField(EntryField field);
     void ShowCommands();
+    using CommandButtons = std::array<std::pair<QPushButton*, EntryCommand>, 13>;
+    CommandButtons Buttons() const;
     void ShowStatus();
     void ShowCombos();
     // Commands.
