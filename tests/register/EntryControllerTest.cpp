@@ -89,13 +89,14 @@ TEST_F(EntryTest, PostedAcquisitionCarriesTheRulesToTheCent) {
     EXPECT_EQ(c->AmountCaption(), QStringLiteral("AfA laufend 1/2"));
     c->Post();
     const auto row = Row(0);
-    EXPECT_EQ(row.value("AFA_PROZ"), QStringLiteral("20.00"));
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("100.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("900.00"));
-    EXPECT_EQ(row.value("REST_ND"), QStringLiteral("5.00"));  // the engine's remaining life
-    EXPECT_EQ(row.value("INB_DATUM"), QStringLiteral("01.07.2023"));
-    EXPECT_EQ(row.value("AFA_ART"), QStringLiteral("L"));
+    // REST_ND: the engine's remaining life
+    ExpectStored(row, {{"AFA_PROZ", "20.00"},
+                       {"AFA_FOLGE", "200.00"},
+                       {"AFA_BETRAG", "100.00"},
+                       {"BUCHW_NEU", "900.00"},
+                       {"REST_ND", "5.00"},
+                       {"INB_DATUM", "01.07.2023"},
+                       {"AFA_ART", "L"}});
     // The index of the table is current.
     QProcess check;
     check.start(QStringLiteral(TAVO_DB_TOOL), {QStringLiteral("index"), AssetPath()});
@@ -120,9 +121,7 @@ TEST_F(EntryTest, AmountsFromATypedRateArePostedAsShown) {
     EXPECT_EQ(c->Record().AFA_FOLGE, 300);  // from the rate, not 1000 / 3.33
     c->Post();
     const auto row = Row(0);
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("300.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("300.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("700.00"));
+    ExpectStored(row, {{"AFA_FOLGE", "300.00"}, {"AFA_BETRAG", "300.00"}, {"BUCHW_NEU", "700.00"}});
 }
 
 TEST_F(EntryTest, TypedInventoryNumberIsKeptFromOneUp) {
@@ -277,15 +276,7 @@ TEST_F(EntryTest, FooterLeavesOutDisposalsAndShowsTheResidualOnlyWhenThereIsOne)
 
 TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Lieferwagen"));
-    a.acquired = D(1, 2, 2020);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Lieferwagen"), D(1, 2, 2020));
     AddAssets({a});
     auto c = OpenEntry();
     c->EnterJournal(0);
@@ -307,11 +298,11 @@ TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
     c->Post();
     EXPECT_EQ(c->Mode(), EntryMode::Browse);
     auto row = Row(0);
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("A"));
-    EXPECT_EQ(row.value("ABG_DATUM"), QStringLiteral("15.05.2023"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("100.00"));
-    EXPECT_EQ(row.value("REST_ABSCH"), QStringLiteral("500.00"));
-    EXPECT_EQ(row.value("CURRENCY"), QStringLiteral("EUR"));
+    ExpectStored(row, {{"MERKER", "A"},
+                       {"ABG_DATUM", "15.05.2023"},
+                       {"AFA_BETRAG", "100.00"},
+                       {"REST_ABSCH", "500.00"},
+                       {"CURRENCY", "EUR"}});
     EXPECT_EQ(c->Totals().residual, 500);
 
     c->SetJournalRow(0);
@@ -321,24 +312,16 @@ TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
     c->UndoDisposal();
     EXPECT_EQ(prompt.questions.last(), QStringLiteral("Anlagenabgang zurücknehmen?"));
     row = Row(0);
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("L"));
-    EXPECT_EQ(row.value("ABG_DATUM"), QString());
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("REST_ABSCH"), QStringLiteral("0.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("400.00"));
+    ExpectStored(row, {{"MERKER", "L"},
+                       {"ABG_DATUM", ""},
+                       {"AFA_BETRAG", "200.00"},
+                       {"REST_ABSCH", "0.00"},
+                       {"BUCHW_NEU", "400.00"}});
 }
 
 TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Maschine"));
-    a.acquired = D(1, 2, 2021);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021));
     AddAssets({a});
     auto c = OpenEntry();
     c->EnterJournal(0);
@@ -350,12 +333,12 @@ TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
     c->SetFieldValue(EntryField::AcquisitionValue, 1200.0);
     c->Post();
     auto row = Row(0);
-    EXPECT_EQ(row.value("ANSCH_WERT"), QStringLiteral("1200.00"));
-    EXPECT_EQ(row.value("ANSCH_OLD"), QStringLiteral("1000.00"));
-    EXPECT_EQ(row.value("A_JAHR"), QStringLiteral("2022"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("720.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("240.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("480.00"));
+    ExpectStored(row, {{"ANSCH_WERT", "1200.00"},
+                       {"ANSCH_OLD", "1000.00"},
+                       {"A_JAHR", "2022"},
+                       {"BUCHW_ALT", "720.00"},
+                       {"AFA_BETRAG", "240.00"},
+                       {"BUCHW_NEU", "480.00"}});
 
     c->SetJournalRow(0);
     ASSERT_TRUE(c->Visible(EntryCommand::RestoreValue));
@@ -365,25 +348,17 @@ TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
     EXPECT_EQ(prompt.questions.last(),
               QStringLiteral("Alten Anschaffunfswert von '1.000,00' von 2022  wieder herstellen?"));
     row = Row(0);
-    EXPECT_EQ(row.value("ANSCH_WERT"), QStringLiteral("1000.00"));
-    EXPECT_EQ(row.value("ANSCH_OLD"), QStringLiteral("0.00"));
-    EXPECT_EQ(row.value("A_JAHR"), QStringLiteral("0"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("600.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("400.00"));
+    ExpectStored(row, {{"ANSCH_WERT", "1000.00"},
+                       {"ANSCH_OLD", "0.00"},
+                       {"A_JAHR", "0"},
+                       {"BUCHW_ALT", "600.00"},
+                       {"AFA_BETRAG", "200.00"},
+                       {"BUCHW_NEU", "400.00"}});
 }
 
 TEST_F(EntryTest, AbandonedChangeOfValueLeavesTheNextAssetUntouched) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Maschine"));
-    a.acquired = D(1, 2, 2021);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021));
     Asset b = a;
     b.inv = QStringLiteral("2");
     AddAssets({a, b});
@@ -399,10 +374,9 @@ TEST_F(EntryTest, AbandonedChangeOfValueLeavesTheNextAssetUntouched) {
     c->SetFieldValue(EntryField::Life, 4.0);
     c->Post();
     const auto row = Row(1);
-    EXPECT_EQ(row.value("ANSCH_OLD"), QStringLiteral("0.00"));
-    EXPECT_EQ(row.value("A_JAHR"), QStringLiteral("0"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("600.00"));
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("250.00"));
+    ExpectStored(
+        row,
+        {{"ANSCH_OLD", "0.00"}, {"A_JAHR", "0"}, {"BUCHW_ALT", "600.00"}, {"AFA_FOLGE", "250.00"}});
     EXPECT_EQ(Row(0).value("ANSCH_WERT"), QStringLiteral("1000.00"));
 }
 

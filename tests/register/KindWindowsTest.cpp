@@ -66,10 +66,7 @@ TEST_F(KindTest, DegressiveAmountsOfTheFirstYear) {
         EXPECT_TRUE(c->Enabled(EntryCommand::Ok));
         c->Post();
         const auto row = Dump(AssetPath()).last();
-        EXPECT_EQ(row.value("AFA_ART"), QStringLiteral("D"));
-        EXPECT_EQ(row.value("MERKER"), QStringLiteral("Z"));
-        EXPECT_EQ(row.value("CURRENCY"), QStringLiteral("EUR"));
-        EXPECT_EQ(row.value("FBIG"), QStringLiteral("F"));
+        ExpectStored(row, {{"AFA_ART", "D"}, {"MERKER", "Z"}, {"CURRENCY", "EUR"}, {"FBIG", "F"}});
         EXPECT_EQ(row.value("VORZ_PROZ").toDouble(), t.rate);
         EXPECT_EQ(row.value("AFA_BETRAG").toDouble(), t.current);
         EXPECT_EQ(row.value("AFA_FOLGE").toDouble(), t.planned);
@@ -208,10 +205,10 @@ TEST_F(KindTest, TakenOverHistoryOpeningValueAndPosting) {
     EXPECT_EQ(c->Record().AFA_FOLGE, 200);
     c->Post();
     auto row = Dump(AssetPath()).last();
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("U"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("400.00"));
-    EXPECT_EQ(row.value("REST_ND"), QStringLiteral("0.00"));  // left empty for take-overs
+    // REST_ND: left empty for take-overs
+    ExpectStored(
+        row,
+        {{"MERKER", "U"}, {"AFA_BETRAG", "200.00"}, {"BUCHW_NEU", "400.00"}, {"REST_ND", "0.00"}});
 
     // The opening value typed by the user; a negative one becomes 0.
     Fill(*c, QStringLiteral("1"), 1000, 5, D(15, 3, 2014));
