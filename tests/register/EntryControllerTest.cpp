@@ -12,14 +12,8 @@ using namespace regtest;
 
 namespace {
 
-class EntryTest : public RegisterEnv {
+class EntryTest : public ControllerEnv {
 protected:
-    std::unique_ptr<EntryController> OpenEntry(EntryWindow window = EntryWindow::Linear) {
-        auto c = std::make_unique<EntryController>(Context(window), prompt);
-        c->Open();
-        return c;
-    }
-
     // Types an acquisition as the user would, field by field.
     static void Type(EntryController& c, const QString& name, double value, double life,
                      const xbase::Date& date) {
@@ -30,8 +24,6 @@ protected:
     }
 
     QMap<QString, QString> Row(int i) { return Dump(AssetPath()).value(i); }
-
-    FakePrompt prompt;
 };
 
 TEST_F(EntryTest, NextInventoryNumberFollowsTheHighestOfTheGroup) {
@@ -512,16 +504,10 @@ TEST_F(EntryTest, AbandonedEntryBecomesTheDefaultsOfTheNext) {
 
 TEST_F(EntryTest, JournalShowsTheColumnsOfTheWindow) {
     MakeYear({{QStringLiteral(" 10"), QStringLiteral("Maschinen"), QStringLiteral("1")}});
-    Asset a = Named(QStringLiteral("13"), QStringLiteral("Presse"));
+    Asset a = Carried(QStringLiteral("13"), QStringLiteral("Presse"), D(1, 2, 2021));
     a.group = QStringLiteral(" 10");
-    a.acquired = D(1, 2, 2021);
     a.value = 1234.5;
     a.oldValue = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
     Asset gone = a;
     gone.inv = QStringLiteral("14");
     gone.merker = QStringLiteral("A");

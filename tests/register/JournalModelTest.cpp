@@ -12,10 +12,7 @@ using namespace regtest;
 
 namespace {
 
-class JournalModelTest : public RegisterEnv {
-protected:
-    FakePrompt prompt;
-};
+class JournalModelTest : public ControllerEnv {};
 
 TEST_F(JournalModelTest, RowsShowTheirKindByColourAndTheLowValueWarningAsHint) {
     MakeYear();
@@ -30,9 +27,8 @@ TEST_F(JournalModelTest, RowsShowTheirKindByColourAndTheLowValueWarningAsHint) {
     gone.merker = QStringLiteral("A");
     gone.disposed = D(30, 9, 2023);
     AddAssets({carried, acquired, gone});
-    EntryController c(Context(), prompt);
-    c.Open();
-    JournalModel model(c.Journal());
+    auto c = OpenEntry();
+    JournalModel model(c->Journal());
     ASSERT_EQ(model.rowCount(), 3);
     ASSERT_EQ(model.columnCount(), 11);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -53,36 +49,35 @@ TEST_F(JournalModelTest, RowsShowTheirKindByColourAndTheLowValueWarningAsHint) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.row);
         const QModelIndex cell = model.index(t.row, 1);
-        EXPECT_EQ(model.data(cell, Qt::DisplayRole).toString(), c.Journal().CellText(t.row, 1));
+        EXPECT_EQ(model.data(cell, Qt::DisplayRole).toString(), c->Journal().CellText(t.row, 1));
         EXPECT_EQ(model.data(cell, Qt::ForegroundRole), t.foreground);
         EXPECT_EQ(model.data(cell, Qt::BackgroundRole), t.background);
         EXPECT_EQ(model.data(cell, Qt::ToolTipRole).toString(), t.hint);
     }
     // The profit-allowance column shows a check box instead of text.
-    const QModelIndex check = model.index(0, c.Journal().Columns().checkColumn);
+    const QModelIndex check = model.index(0, c->Journal().Columns().checkColumn);
     EXPECT_FALSE(model.data(check, Qt::DisplayRole).isValid());
     EXPECT_EQ(model.data(check, Qt::CheckStateRole), QVariant(Qt::Unchecked));
 }
 
 TEST_F(JournalModelTest, APostResetsTheModelAndTheFooterFollowsItsColumns) {
     MakeYear();
-    EntryController c(Context(), prompt);
-    c.Open();
-    JournalModel model(c.Journal());
+    auto c = OpenEntry();
+    JournalModel model(c->Journal());
     FooterModel footer(model);
     int resets = 0;
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
     EXPECT_EQ(model.rowCount(), 0);
-    c.SetFieldValue(EntryField::Description, QStringLiteral("Drehbank"));
-    c.SetFieldValue(EntryField::AcquisitionDate, QDate(2023, 7, 1));
-    c.SetFieldValue(EntryField::AcquisitionValue, 1000.0);
-    c.SetFieldValue(EntryField::Life, 5.0);
-    c.Post();
+    c->SetFieldValue(EntryField::Description, QStringLiteral("Drehbank"));
+    c->SetFieldValue(EntryField::AcquisitionDate, QDate(2023, 7, 1));
+    c->SetFieldValue(EntryField::AcquisitionValue, 1000.0);
+    c->SetFieldValue(EntryField::Life, 5.0);
+    c->Post();
     EXPECT_GE(resets, 1);
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(),
               QStringLiteral("Drehbank"));
-    footer.SetTotals(c.Totals(), EntryWindow::Linear);
+    footer.SetTotals(c->Totals(), EntryWindow::Linear);
     EXPECT_EQ(footer.columnCount(), model.columnCount());
     EXPECT_EQ(footer.CellText(3), QStringLiteral("1.000,00"));
     EXPECT_EQ(footer.CellText(8), QStringLiteral("900,00"));

@@ -12,14 +12,8 @@ using namespace regtest;
 
 namespace {
 
-class KindTest : public RegisterEnv {
+class KindTest : public ControllerEnv {
 protected:
-    std::unique_ptr<EntryController> OpenEntry(EntryWindow window) {
-        auto c = std::make_unique<EntryController>(Context(window), prompt);
-        c->Open();
-        return c;
-    }
-
     static void Fill(EntryController& c, const QString& kind, double value, double life,
                      const xbase::Date& date) {
         c.ChooseKind(kind);
@@ -35,8 +29,6 @@ protected:
         EXPECT_DOUBLE_EQ(r.BUCHW_NEU, closing);
         EXPECT_DOUBLE_EQ(r.AFA_FOLGE, planned);
     }
-
-    FakePrompt prompt;
 };
 
 // ---- degressive acquisitions ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "engine/YearCalendar.h"
@@ -224,6 +225,19 @@ protected:
     QString root;
     int year = 2023;
     xbase::Date today{2026, 6, 1};
+};
+
+// The environment of the entry controller's tests: a prompt and a controller opened on the year.
+class ControllerEnv : public RegisterEnv {
+protected:
+    std::unique_ptr<tavo::EntryController> OpenEntry(
+        tavo::EntryWindow window = tavo::EntryWindow::Linear) {
+        auto c = std::make_unique<tavo::EntryController>(Context(window), prompt);
+        c->Open();
+        return c;
+    }
+
+    FakePrompt prompt;
 };
 
 }  // namespace regtest
