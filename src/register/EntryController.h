@@ -156,6 +156,7 @@ private:
     void EndChange();
     void PostChange();
     void PostNew();
+    void PostRecord(bool isNew, AssetRecord open);
     void WriteRecord(bool isNew);
     void Emit();
 

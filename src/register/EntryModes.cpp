@@ -332,6 +332,23 @@ void EntryController::WriteRecord(bool isNew) {
     }
 }
 
+// Applies the posting rules of the mode and writes the record; a failed write puts back `open`
+// (a copy: the record being edited as it was before the posting).
+void EntryController::PostRecord(bool isNew, AssetRecord open) {
+    PostingContext context;
+    context.window = m_context.window;
+    context.isNew = isNew;
+    context.mode = m_mode;
+    context.profitAllowanceTicked = m_record.FBIG && Field(EntryField::ProfitAllowance).visible;
+    m_record = PostingRules(m_record, m_context.calendar, context);
+    try {
+        WriteRecord(isNew);
+    } catch (...) {
+        m_record = open;
+        throw;
+    }
+}
+
 void EntryController::Post() {
     if (!Enabled(EntryCommand::Ok))
         throw UserError(m_mode == EntryMode::Disposal
@@ -351,19 +368,7 @@ void EntryController::PostNew() {
         m_dateMessage.clear();
         throw UserError(message);
     }
-    const AssetRecord open = m_record;
-    PostingContext context;
-    context.window = m_context.window;
-    context.isNew = true;
-    context.mode = EntryMode::NewEntry;
-    context.profitAllowanceTicked = m_record.FBIG && Field(EntryField::ProfitAllowance).visible;
-    m_record = PostingRules(m_record, m_context.calendar, context);
-    try {
-        WriteRecord(true);
-    } catch (...) {
-        m_record = open;
-        throw;
-    }
+    PostRecord(true, m_record);
     AssetRecord next;
     next.GRUPPEN_NR = m_record.GRUPPEN_NR;
     next.GRUPPEN_ZE = m_record.GRUPPEN_ZE;
@@ -377,18 +382,7 @@ void EntryController::PostChange() {
     const AssetRecord open = m_record;
     if (m_mode == EntryMode::ChangeValue && m_oldValue > 0 && m_context.newestYear)
         m_record = AcquisitionValueChange(m_record, m_oldValue, m_context.calendar);
-    PostingContext context;
-    context.window = m_context.window;
-    context.isNew = false;
-    context.mode = m_mode;
-    context.profitAllowanceTicked = m_record.FBIG && Field(EntryField::ProfitAllowance).visible;
-    m_record = PostingRules(m_record, m_context.calendar, context);
-    try {
-        WriteRecord(false);
-    } catch (...) {
-        m_record = open;
-        throw;
-    }
+    PostRecord(false, open);
     const int row = m_journal->RowOf(m_editRecno);
     EndChange();
     AfterTableChange(row + 1);

@@ -348,6 +348,22 @@ TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
                        {"BUCHW_NEU", "400.00"}});
 }
 
+TEST_F(EntryTest, AChangeThatCannotBeWrittenKeepsTheValuesAsTyped) {
+    MakeYear();
+    AddAssets({Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021))});
+    auto c = OpenEntry();
+    c->EnterJournal(0);
+    c->StartChangeValue();
+    c->SetFieldValue(EntryField::AcquisitionValue, 1200.0);
+    const AssetRecord typed = c->Record();
+    // Another workplace deletes the record while it is being changed.
+    ASSERT_EQ(DeleteRecords(AssetPath(), QStringLiteral("INVENT_NR = '    1'"), prompt), 1);
+    EXPECT_ANY_THROW(c->Post());
+    EXPECT_EQ(c->Mode(), EntryMode::ChangeValue);
+    EXPECT_EQ(c->Record(), typed);  // not the old value the change would have kept
+    EXPECT_EQ(c->Record().ANSCH_OLD, 0);
+}
+
 TEST_F(EntryTest, AbandonedChangeOfValueLeavesTheNextAssetUntouched) {
     MakeYear();
     Asset a = Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021));
