@@ -1,17 +1,28 @@
-// The journal of the acquisition window on a year of 100,000 assets: opening the window (the
-// entry controller with its tables, totals and groups, the journal and its footer shown) and
-// scrolling to the last row, beside the baseline `tavo-db dump` of the same table to
-// /dev/null, measured in the same run. The ratio journal / dump shows whether the journal
-// reads only what it shows.
+// The asset register on large years, each beside a baseline measured in the same run:
+//   - the journal of the acquisition window on a year of 100,000 assets: opening the window
+//     (the entry controller with its tables, totals and groups, the journal and its footer
+//     shown) and scrolling to the last row, beside `tavo-db dump` of the same table to
+//     /dev/null. The ratio journal / dump shows whether the journal reads only what it shows.
+//   - one posting of an acquisition (OK in the entry: the record, the group counts, the
+//     footer sums, the journal and the next inventory number) on a year of 10,000 and of
+//     100,000 assets, beside one DbfTable::Append of the same record to the same table, with
+//     the engine's journal synced to disk and without. The ratio posting / append shows what
+//     the register adds to the write itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
+
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <QTableView>
 
 #include "engine/ValuationSettings.h"
+#include "register/EntryController.h"
 #include "register/EntryTypes.h"
 #include "register/ui/TFmNeuz.h"
 #include "shell/Registry.h"
@@ -22,6 +33,7 @@
 #include "store/UserPrompt.h"
 #include "ui_TFmNeuz.h"
 #include "xbase/DbfTable.h"
+#include "xbase/EngineSettings.h"
 
 using namespace tavo;
 
@@ -50,16 +62,20 @@ QString BenchDir() {
     return dir;
 }
 
-// A year of kAssets assets in 40 groups; every fifth one an acquisition of the year, every
-// seventh one disposed of.
-EntryContext MakeYear() {
-    static EntryContext context;
+// A year of `count` assets of client `client` in 40 groups; every fifth one an acquisition of
+// the year, every seventh one disposed of. Written without syncing (the setup is not measured).
+EntryContext MakeYear(const QString& client, int count) {
+    static std::map<QString, EntryContext> made;
+    EntryContext& context = made[client];
     if (!context.assetTablePath.isEmpty()) return context;
+    xbase::EngineSettings fast;
+    fast.syncJournal = false;
+    const xbase::ScopedEngineSettings setup(fast);
     const QString root = BenchDir() + QStringLiteral("data/");
-    CreateClientYear(root, QStringLiteral("900"), kYear, QStringLiteral("EUR"));
-    const QString dir = root + QStringLiteral("900/");
+    CreateClientYear(root, client, kYear, QStringLiteral("EUR"));
+    const QString dir = root + client + QLatin1Char('/');
     {
-        auto groups = xbase::DbfTable::Open(ToFsPath(dir + GroupTableName("900", kYear)));
+        auto groups = xbase::DbfTable::Open(ToFsPath(dir + GroupTableName(client, kYear)));
         for (int g = 1; g <= 40; ++g) {
             xbase::Record r = groups->NewRecord();
             r.Set("GRUPPEN_NR", xbase::Value(QStringLiteral("%1").arg(g, 3).toStdString()));
@@ -67,8 +83,8 @@ EntryContext MakeYear() {
             r.Set("G_Z", xbase::Value("1"));
             groups->Append(r);
         }
-        auto assets = xbase::DbfTable::Open(ToFsPath(dir + AssetTableName("900", kYear)));
-        for (int i = 0; i < kAssets; ++i) {
+        auto assets = xbase::DbfTable::Open(ToFsPath(dir + AssetTableName(client, kYear)));
+        for (int i = 0; i < count; ++i) {
             xbase::Record r = assets->NewRecord();
             const double value = 1000 + (i * 7919) % 90000 + 0.37;
             const bool acquired = i % 5 == 0;
@@ -101,11 +117,15 @@ EntryContext MakeYear() {
         }
     }
     context.window = EntryWindow::Linear;
-    context.assetTablePath = dir + AssetTableName("900", kYear);
-    context.groupTablePath = dir + GroupTableName("900", kYear);
+    context.assetTablePath = dir + AssetTableName(client, kYear);
+    context.groupTablePath = dir + GroupTableName(client, kYear);
     context.calendar = ComputeYearCalendar(kYear, 12, 0, false, xbase::Date{2026, 6, 1});
     context.currencyText = QStringLiteral("EUR");
     return context;
+}
+
+EntryContext MakeYear() {
+    return MakeYear(QStringLiteral("900"), kAssets);
 }
 
 void BM_JournalOpenAndScrollToEnd(benchmark::State& state) {
@@ -140,13 +160,102 @@ void BM_DumpBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The year of a posting benchmark: client 901 holds 10,000 assets, client 902 100,000.
+EntryContext PostingYear(int assets) {
+    return assets == 10000 ? MakeYear(QStringLiteral("901"), 10000)
+                           : MakeYear(QStringLiteral("902"), 100000);
+}
+
+xbase::EngineSettings Synced(bool sync) {
+    xbase::EngineSettings s;
+    s.syncJournal = sync;
+    return s;
+}
+
+// Arguments: the assets of the year, and 1 to sync the engine's journal.
+void BM_PostAcquisition(benchmark::State& state) {
+    const EntryContext context = PostingYear(static_cast<int>(state.range(0)));
+    const xbase::ScopedEngineSettings engine(Synced(state.range(1) != 0));
+    SilentPrompt prompt;
+    EntryController controller(context, prompt);
+    controller.Open();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.SetFieldValue(EntryField::Description, QStringLiteral("Gebucht %1").arg(++n));
+        controller.SetFieldValue(EntryField::AcquisitionDate, QDate(kYear, 3, 15));
+        controller.SetFieldValue(EntryField::AcquisitionValue, 1234.56);
+        controller.SetFieldValue(EntryField::Life, 5.0);
+        state.ResumeTiming();
+        controller.Post();
+    }
+    controller.Close();
+}
+
+// The baseline: the last record of the table (a posted one once a posting ran) appended as it is.
+void BM_AppendBaseline(benchmark::State& state) {
+    const EntryContext context = PostingYear(static_cast<int>(state.range(0)));
+    const xbase::ScopedEngineSettings engine(Synced(state.range(1) != 0));
+    auto table = xbase::DbfTable::Open(ToFsPath(context.assetTablePath));
+    const xbase::Record record = table->Read(table->RecordCount());
+    for (auto _ : state) table->Append(record);
+}
+
+void PostingArgs(benchmark::internal::Benchmark* b) {
+    for (int assets : {10000, 100000})
+        for (int sync : {0, 1}) b->Args({assets, sync});
+    b->Unit(benchmark::kMillisecond)->Iterations(20);
+}
+BENCHMARK(BM_AppendBaseline)->Apply(PostingArgs);
+BENCHMARK(BM_PostAcquisition)->Apply(PostingArgs);
+
+// Collects the times per iteration for the ratios at the end. The CPU time ratio is the
+// steadier one on a busy machine; syncing waits for the disk, which only real time shows.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
+                                                 run.GetAdjustedCPUTime()};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& a, const std::string& b) const {
+        const auto x = m_times.find(a);
+        const auto y = m_times.find(b);
+        if (x == m_times.end() || y == m_times.end() || y->second.first <= 0 ||
+            y->second.second <= 0)
+            return;
+        std::printf("%-44s %7.2f %7.2f\n", what, x->second.first / y->second.first,
+                    x->second.second / y->second.second);
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nTime ratios to the baseline\n%-44s %7s %7s\n", "", "real", "CPU");
+    reporter.PrintRatio("journal open and scroll / dump",
+                        "BM_JournalOpenAndScrollToEnd/iterations:5",
+                        "BM_DumpBaseline/iterations:5");
+    for (const char* assets : {"10000", "100000"}) {
+        for (const char* sync : {"0", "1"}) {
+            const std::string args = std::string(assets) + "/" + sync + "/iterations:20";
+            const std::string what = std::string("posting / append, ") + assets + " assets" +
+                                     (*sync == '1' ? ", synced" : "");
+            reporter.PrintRatio(what.c_str(), "BM_PostAcquisition/" + args,
+                                "BM_AppendBaseline/" + args);
+        }
+    }
     benchmark::Shutdown();
     SetRegistryFile(QString());
     QDir(BenchDir()).removeRecursively();

@@ -6,108 +6,93 @@ namespace tavo {
 
 namespace {
 
-QString Text(const xbase::Record& r, const char* field) {
+// The fields of an asset record by their type: read and written from the same lists.
+template <typename T>
+struct Field {
+    const char* name;
+    T AssetRecord::*member;
+};
+
+// The numbers right-aligned in their fields keep their leading blanks.
+constexpr Field<QString> kAlignedTexts[] = {
+    {"INVENT_NR", &AssetRecord::INVENT_NR},
+    {"GRUPPEN_NR", &AssetRecord::GRUPPEN_NR},
+};
+constexpr Field<QString> kTexts[] = {
+    {"BEZEICHNUN", &AssetRecord::BEZEICHNUN}, {"GRUPPEN_ZE", &AssetRecord::GRUPPEN_ZE},
+    {"FIRMA", &AssetRecord::FIRMA},           {"ANSCHRIFT", &AssetRecord::ANSCHRIFT},
+    {"CURRENCY", &AssetRecord::CURRENCY},     {"AFA_ART", &AssetRecord::AFA_ART},
+    {"MERKER", &AssetRecord::MERKER},
+};
+constexpr Field<xbase::Date> kDates[] = {
+    {"ZUG_DATUM", &AssetRecord::ZUG_DATUM},
+    {"INB_DATUM", &AssetRecord::INB_DATUM},
+    {"ABG_DATUM", &AssetRecord::ABG_DATUM},
+};
+// Amounts, lives and rates, stored with two decimals.
+constexpr Field<double> kAmounts[] = {
+    {"NUTZDAUER", &AssetRecord::NUTZDAUER},   {"REST_ND", &AssetRecord::REST_ND},
+    {"AFA_PROZ", &AssetRecord::AFA_PROZ},     {"ANSCH_WERT", &AssetRecord::ANSCH_WERT},
+    {"ANSCH_OLD", &AssetRecord::ANSCH_OLD},   {"BUCHW_ALT", &AssetRecord::BUCHW_ALT},
+    {"AFA_BETRAG", &AssetRecord::AFA_BETRAG}, {"AFA_KUM", &AssetRecord::AFA_KUM},
+    {"BUCHW_NEU", &AssetRecord::BUCHW_NEU},   {"BUCHW_RECH", &AssetRecord::BUCHW_RECH},
+    {"REST_ABSCH", &AssetRecord::REST_ABSCH}, {"SOND_ABSCH", &AssetRecord::SOND_ABSCH},
+    {"VORZ_ABSCH", &AssetRecord::VORZ_ABSCH}, {"VORZ_PROZ", &AssetRecord::VORZ_PROZ},
+    {"AFA_FOLGE", &AssetRecord::AFA_FOLGE},   {"TEILW_BETR", &AssetRecord::TEILW_BETR},
+};
+constexpr Field<int> kWholeNumbers[] = {
+    {"A_JAHR", &AssetRecord::A_JAHR},
+    {"SOND_JAHR", &AssetRecord::SOND_JAHR},
+    {"VORZ_JAHR", &AssetRecord::VORZ_JAHR},
+    {"IFB_PROZ", &AssetRecord::IFB_PROZ},
+};
+
+QString TextOf(const xbase::Record& r, const char* field) {
     const xbase::Value v = r.Get(field);
-    return v.IsText() ? QString::fromStdString(v.Text()).trimmed() : QString();
+    return v.IsText() ? QString::fromStdString(v.Text()) : QString();
 }
 
-double Number(const xbase::Record& r, const char* field) {
+double NumberOf(const xbase::Record& r, const char* field) {
     const xbase::Value v = r.Get(field);
     return v.IsNumber() ? v.Number() : 0.0;
-}
-
-xbase::Date DateOf(const xbase::Record& r, const char* field) {
-    const xbase::Value v = r.Get(field);
-    return v.IsDate() ? v.AsDate() : xbase::Date{};
 }
 
 xbase::Value TextValue(const QString& text) {
     return xbase::Value(text.toStdString());
 }
 
-xbase::Value DateValue(const xbase::Date& date) {
-    return date.IsNull() ? xbase::Value() : xbase::Value(date);
-}
-
 }  // namespace
 
 AssetRecord ReadAsset(const xbase::Record& r) {
     AssetRecord a;
-    // The inventory number keeps its right alignment in five characters.
-    const xbase::Value inv = r.Get("INVENT_NR");
-    a.INVENT_NR = inv.IsText() ? QString::fromStdString(inv.Text()) : QString();
-    while (a.INVENT_NR.endsWith(QLatin1Char(' '))) a.INVENT_NR.chop(1);
-    a.BEZEICHNUN = Text(r, "BEZEICHNUN");
-    const xbase::Value group = r.Get("GRUPPEN_NR");
-    a.GRUPPEN_NR = group.IsText() ? QString::fromStdString(group.Text()) : QString();
-    while (a.GRUPPEN_NR.endsWith(QLatin1Char(' '))) a.GRUPPEN_NR.chop(1);
-    a.GRUPPEN_ZE = Text(r, "GRUPPEN_ZE");
-    a.FIRMA = Text(r, "FIRMA");
-    a.ANSCHRIFT = Text(r, "ANSCHRIFT");
-    a.ZUG_DATUM = DateOf(r, "ZUG_DATUM");
-    a.INB_DATUM = DateOf(r, "INB_DATUM");
-    a.ABG_DATUM = DateOf(r, "ABG_DATUM");
-    a.NUTZDAUER = Number(r, "NUTZDAUER");
-    a.REST_ND = Number(r, "REST_ND");
-    a.AFA_PROZ = Number(r, "AFA_PROZ");
-    a.ANSCH_WERT = Number(r, "ANSCH_WERT");
-    a.ANSCH_OLD = Number(r, "ANSCH_OLD");
-    a.A_JAHR = static_cast<int>(Number(r, "A_JAHR"));
-    a.BUCHW_ALT = Number(r, "BUCHW_ALT");
-    a.AFA_BETRAG = Number(r, "AFA_BETRAG");
-    a.AFA_KUM = Number(r, "AFA_KUM");
-    a.BUCHW_NEU = Number(r, "BUCHW_NEU");
-    a.BUCHW_RECH = Number(r, "BUCHW_RECH");
-    a.REST_ABSCH = Number(r, "REST_ABSCH");
-    a.SOND_ABSCH = Number(r, "SOND_ABSCH");
-    a.SOND_JAHR = static_cast<int>(Number(r, "SOND_JAHR"));
-    a.VORZ_ABSCH = Number(r, "VORZ_ABSCH");
-    a.VORZ_PROZ = Number(r, "VORZ_PROZ");
-    a.VORZ_JAHR = static_cast<int>(Number(r, "VORZ_JAHR"));
-    a.AFA_FOLGE = Number(r, "AFA_FOLGE");
-    a.IFB_PROZ = static_cast<int>(Number(r, "IFB_PROZ"));
-    a.TEILW_BETR = Number(r, "TEILW_BETR");
-    a.CURRENCY = Text(r, "CURRENCY");
-    a.AFA_ART = Text(r, "AFA_ART");
-    a.MERKER = Text(r, "MERKER");
+    for (const auto& [name, member] : kAlignedTexts) {
+        QString& text = a.*member;
+        text = TextOf(r, name);
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    }
+    for (const auto& [name, member] : kTexts) a.*member = TextOf(r, name).trimmed();
+    for (const auto& [name, member] : kDates) {
+        const xbase::Value v = r.Get(name);
+        a.*member = v.IsDate() ? v.AsDate() : xbase::Date{};
+    }
+    for (const auto& [name, member] : kAmounts) a.*member = NumberOf(r, name);
+    for (const auto& [name, member] : kWholeNumbers)
+        a.*member = static_cast<int>(NumberOf(r, name));
     const xbase::Value fbig = r.Get("FBIG");
     a.FBIG = fbig.IsBool() && fbig.Bool();
     return a;
 }
 
 void WriteAsset(xbase::Dataset& t, const AssetRecord& a) {
-    t.SetFieldValue("INVENT_NR", TextValue(a.INVENT_NR));
-    t.SetFieldValue("BEZEICHNUN", TextValue(a.BEZEICHNUN));
-    t.SetFieldValue("GRUPPEN_NR", TextValue(a.GRUPPEN_NR));
-    t.SetFieldValue("GRUPPEN_ZE", TextValue(a.GRUPPEN_ZE));
-    t.SetFieldValue("FIRMA", TextValue(a.FIRMA));
-    t.SetFieldValue("ANSCHRIFT", TextValue(a.ANSCHRIFT));
-    t.SetFieldValue("ZUG_DATUM", DateValue(a.ZUG_DATUM));
-    t.SetFieldValue("INB_DATUM", DateValue(a.INB_DATUM));
-    t.SetFieldValue("ABG_DATUM", DateValue(a.ABG_DATUM));
-    t.SetFieldValue("NUTZDAUER", xbase::Value(Round2(a.NUTZDAUER)));
-    t.SetFieldValue("REST_ND", xbase::Value(Round2(a.REST_ND)));
-    t.SetFieldValue("AFA_PROZ", xbase::Value(Round2(a.AFA_PROZ)));
-    t.SetFieldValue("ANSCH_WERT", xbase::Value(Round2(a.ANSCH_WERT)));
-    t.SetFieldValue("ANSCH_OLD", xbase::Value(Round2(a.ANSCH_OLD)));
-    t.SetFieldValue("A_JAHR", xbase::Value(a.A_JAHR));
-    t.SetFieldValue("BUCHW_ALT", xbase::Value(Round2(a.BUCHW_ALT)));
-    t.SetFieldValue("AFA_BETRAG", xbase::Value(Round2(a.AFA_BETRAG)));
-    t.SetFieldValue("AFA_KUM", xbase::Value(Round2(a.AFA_KUM)));
-    t.SetFieldValue("BUCHW_NEU", xbase::Value(Round2(a.BUCHW_NEU)));
-    t.SetFieldValue("BUCHW_RECH", xbase::Value(Round2(a.BUCHW_RECH)));
-    t.SetFieldValue("REST_ABSCH", xbase::Value(Round2(a.REST_ABSCH)));
-    t.SetFieldValue("SOND_ABSCH", xbase::Value(Round2(a.SOND_ABSCH)));
-    t.SetFieldValue("SOND_JAHR", xbase::Value(a.SOND_JAHR));
-    t.SetFieldValue("VORZ_ABSCH", xbase::Value(Round2(a.VORZ_ABSCH)));
-    t.SetFieldValue("VORZ_PROZ", xbase::Value(Round2(a.VORZ_PROZ)));
-    t.SetFieldValue("VORZ_JAHR", xbase::Value(a.VORZ_JAHR));
-    t.SetFieldValue("AFA_FOLGE", xbase::Value(Round2(a.AFA_FOLGE)));
-    t.SetFieldValue("IFB_PROZ", xbase::Value(a.IFB_PROZ));
-    t.SetFieldValue("TEILW_BETR", xbase::Value(Round2(a.TEILW_BETR)));
-    t.SetFieldValue("CURRENCY", TextValue(a.CURRENCY));
-    t.SetFieldValue("AFA_ART", TextValue(a.AFA_ART));
-    t.SetFieldValue("MERKER", TextValue(a.MERKER));
+    for (const auto& [name, member] : kAlignedTexts) t.SetFieldValue(name, TextValue(a.*member));
+    for (const auto& [name, member] : kTexts) t.SetFieldValue(name, TextValue(a.*member));
+    for (const auto& [name, member] : kDates) {
+        const xbase::Date& date = a.*member;
+        t.SetFieldValue(name, date.IsNull() ? xbase::Value() : xbase::Value(date));
+    }
+    for (const auto& [name, member] : kAmounts)
+        t.SetFieldValue(name, xbase::Value(Round2(a.*member)));
+    for (const auto& [name, member] : kWholeNumbers) t.SetFieldValue(name, xbase::Value(a.*member));
     t.SetFieldValue("FBIG", xbase::Value(a.FBIG));
 }
 

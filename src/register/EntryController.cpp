@@ -32,7 +32,7 @@ EntryController::EntryController(EntryContext context, UserPrompt& prompt, QObje
     : QObject(parent),
       m_context(std::move(context)),
       m_prompt(prompt),
-      m_journal(std::make_unique<JournalModel>(m_context.window, m_context.calendar.year)) {}
+      m_journal(std::make_unique<JournalRows>(m_context.window, m_context.calendar.year)) {}
 
 EntryController::~EntryController() {
     Close();
@@ -50,7 +50,7 @@ void EntryController::Open() {
     m_journal->SetDataset(m_journalData.get());
     ReadTotals();
     m_defaults.reset();
-    m_journalRow = m_journal->rowCount() - 1;
+    m_journalRow = m_journal->Count() - 1;
     StartNewEntry();
 }
 
@@ -112,7 +112,7 @@ void EntryController::AfterTableChange(int row) {
     RecountGroups();
     ReadTotals();
     m_journal->Reload();
-    const int rows = m_journal->rowCount();
+    const int rows = m_journal->Count();
     m_journalRow = rows == 0 ? -1 : std::clamp(row, 0, rows - 1);
     emit JournalReloaded(m_journalRow);
 }
@@ -203,7 +203,7 @@ QString EntryController::StatusRecords() const {
 
 QString EntryController::StatusSecond() const {
     if (m_mode == EntryMode::Browse) {
-        if (GroupViewActive()) return RecordCountText(m_journal->rowCount());
+        if (GroupViewActive()) return RecordCountText(m_journal->Count());
         return QStringLiteral("RecNo %1").arg(JournalRecNo());
     }
     if (m_context.window == EntryWindow::TakenOver) return QString::number(m_halfYears);

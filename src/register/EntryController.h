@@ -7,7 +7,7 @@
 
 #include "engine/AssetRecord.h"
 #include "register/EntryTypes.h"
-#include "register/JournalModel.h"
+#include "register/JournalRows.h"
 
 namespace xbase {
 class Dataset;
@@ -72,7 +72,7 @@ public:
     bool Enabled(EntryCommand command) const { return Commands()[int(command)].enabled; }
     bool Visible(EntryCommand command) const { return Commands()[int(command)].visible; }
     const FooterTotals& Totals() const { return m_totals; }
-    JournalModel& Journal() { return *m_journal; }
+    const JournalRows& Journal() const { return *m_journal; }
     int JournalRow() const { return m_journalRow; }
     // The kinds of the kind list ("1" ... "6", or "7" for degressive acquisitions).
     QStringList Kinds() const;
@@ -156,11 +156,14 @@ private:
     void EndChange();
     void PostChange();
     void PostNew();
+    void PostRecord(bool isNew, AssetRecord open);
     void WriteRecord(bool isNew);
     void Emit();
 
     // Recomputing after a typed value.
     void Recompute(EnteredBy enteredBy);
+    // Recomputes the amounts by the rules of the window (after a typed date, value or life).
+    void RecomputeWindow();
     void RecomputeTakenOver();
     void RecomputeDegressive();
     void SetLife(double life);
@@ -173,6 +176,9 @@ private:
     bool IsCurrentKind(const char* kinds) const;
     bool ChangingExisting() const;
     CommandStates RowCommands(const AssetRecord& row) const;
+    // A new entry or a correction: the fields of the record are typed.
+    bool EnteringRecord() const;
+    FieldState SharedField(EntryField field) const;
     FieldState LinearField(EntryField field) const;
     FieldState DegressiveField(EntryField field) const;
     FieldState TakenOverField(EntryField field) const;
@@ -181,7 +187,7 @@ private:
     UserPrompt& m_prompt;
     std::unique_ptr<xbase::Dataset> m_entry;
     std::unique_ptr<xbase::Dataset> m_journalData;
-    std::unique_ptr<JournalModel> m_journal;
+    std::unique_ptr<JournalRows> m_journal;
     QList<GroupInfo> m_groups;
     FooterTotals m_totals;
 

@@ -22,39 +22,65 @@ bool OneOf(const QString& value, const char* letters) {
 }  // namespace
 
 FieldState EntryController::Field(EntryField field) const {
+    FieldState s;
     switch (m_context.window) {
         case EntryWindow::Linear:
-            return LinearField(field);
+            s = LinearField(field);
+            break;
         case EntryWindow::Degressive:
-            return DegressiveField(field);
+            s = DegressiveField(field);
+            break;
         case EntryWindow::TakenOver:
-            return TakenOverField(field);
+            s = TakenOverField(field);
+            break;
     }
-    return FieldState{};
+    if (!InputEnabled()) s.editable = false;
+    return s;
+}
+
+bool EntryController::EnteringRecord() const {
+    return m_mode == EntryMode::NewEntry || m_mode == EntryMode::Correction;
+}
+
+// The fields every window shows alike: group, number, texts, dates and kind.
+FieldState EntryController::SharedField(EntryField field) const {
+    const bool entry = EnteringRecord();
+    FieldState s;
+    s.editable = entry;
+    switch (field) {
+        case EntryField::Group:
+            s.visible = HasGroups();
+            break;
+        case EntryField::AcquisitionDate:
+            s.hint = DateHint();
+            break;
+        case EntryField::InServiceDate:
+            s.editable = false;
+            break;
+        case EntryField::Kind:
+            s.editable = entry && !HasGroups();
+            break;
+        default:
+            break;
+    }
+    return s;
 }
 
 FieldState EntryController::LinearField(EntryField field) const {
-    const bool entry = m_mode == EntryMode::NewEntry || m_mode == EntryMode::Correction;
+    const bool entry = EnteringRecord();
     const bool disposal = m_mode == EntryMode::Disposal;
     const int year = m_context.calendar.year;
     FieldState s;
     switch (field) {
         case EntryField::Group:
-            s.visible = HasGroups();
-            s.editable = entry;
-            break;
         case EntryField::InventNr:
         case EntryField::Description:
         case EntryField::Supplier:
         case EntryField::Address:
-            s.editable = entry;
-            break;
         case EntryField::AcquisitionDate:
-            s.editable = entry;
-            s.hint = DateHint();
-            break;
         case EntryField::InServiceDate:
-            break;
+        case EntryField::Kind:
+            return SharedField(field);
         case EntryField::DisposalDate:
             s.visible = disposal;
             s.editable = disposal;
@@ -62,9 +88,6 @@ FieldState EntryController::LinearField(EntryField field) const {
         case EntryField::KeepResidual:
             s.visible = disposal && IsCurrentKind("3");
             s.editable = s.visible;
-            break;
-        case EntryField::Kind:
-            s.editable = entry && !HasGroups();
             break;
         case EntryField::AcquisitionValue:
             s.editable = entry || m_mode == EntryMode::ChangeValue;
@@ -117,33 +140,22 @@ FieldState EntryController::LinearField(EntryField field) const {
         case EntryField::Count:
             break;
     }
-    if (!InputEnabled()) s.editable = false;
     return s;
 }
 
 FieldState EntryController::DegressiveField(EntryField field) const {
-    const bool entry = m_mode == EntryMode::NewEntry || m_mode == EntryMode::Correction;
+    const bool entry = EnteringRecord();
     FieldState s;
     switch (field) {
         case EntryField::Group:
-            s.visible = HasGroups();
-            s.editable = entry;
-            break;
         case EntryField::InventNr:
         case EntryField::Description:
         case EntryField::Supplier:
         case EntryField::Address:
-            s.editable = entry;
-            break;
         case EntryField::AcquisitionDate:
-            s.editable = entry;
-            s.hint = DateHint();
-            break;
         case EntryField::InServiceDate:
-            break;
         case EntryField::Kind:
-            s.editable = entry && !HasGroups();
-            break;
+            return SharedField(field);
         case EntryField::AcquisitionValue:
             s.editable = entry;
             break;
@@ -186,33 +198,22 @@ FieldState EntryController::DegressiveField(EntryField field) const {
         case EntryField::Count:
             break;
     }
-    if (!InputEnabled()) s.editable = false;
     return s;
 }
 
 FieldState EntryController::TakenOverField(EntryField field) const {
-    const bool entry = m_mode == EntryMode::NewEntry || m_mode == EntryMode::Correction;
+    const bool entry = EnteringRecord();
     FieldState s;
     switch (field) {
         case EntryField::Group:
-            s.visible = HasGroups();
-            s.editable = entry;
-            break;
         case EntryField::InventNr:
         case EntryField::Description:
         case EntryField::Supplier:
         case EntryField::Address:
-            s.editable = entry;
-            break;
         case EntryField::AcquisitionDate:
-            s.editable = entry;
-            s.hint = DateHint();
-            break;
         case EntryField::InServiceDate:
-            break;
         case EntryField::Kind:
-            s.editable = entry && !HasGroups();
-            break;
+            return SharedField(field);
         case EntryField::AcquisitionValue:
             s.editable = entry;
             break;
@@ -266,7 +267,6 @@ FieldState EntryController::TakenOverField(EntryField field) const {
         case EntryField::Count:
             break;
     }
-    if (!InputEnabled()) s.editable = false;
     return s;
 }
 

@@ -222,17 +222,7 @@ QString EntryController::LeaveAcquisitionDate(const xbase::Date& date) {
         d = m_context.window == EntryWindow::TakenOver ? c.TakeOverDate() : c.entryLimit;
     m_record.ZUG_DATUM = d;
     if (InputEnabled()) m_record.INB_DATUM = d;
-    switch (m_context.window) {
-        case EntryWindow::Linear:
-            Recompute(EnteredBy::Life);
-            break;
-        case EntryWindow::Degressive:
-            RecomputeDegressive();
-            break;
-        case EntryWindow::TakenOver:
-            RecomputeTakenOver();
-            break;
-    }
+    RecomputeWindow();
     m_dateMessage = message;
     Emit();
     return message;
@@ -258,6 +248,20 @@ void EntryController::Recompute(EnteredBy enteredBy) {
     const LinearResult result = RecalculateLinear(m_record, m_context.calendar, enteredBy, m_mode);
     m_record = result.record;
     if (!result.indicator.isEmpty()) m_indicator = result.indicator;
+}
+
+void EntryController::RecomputeWindow() {
+    switch (m_context.window) {
+        case EntryWindow::Linear:
+            Recompute(EnteredBy::Life);
+            break;
+        case EntryWindow::Degressive:
+            RecomputeDegressive();
+            break;
+        case EntryWindow::TakenOver:
+            RecomputeTakenOver();
+            break;
+    }
 }
 
 void EntryController::RecomputeDegressive() {
@@ -325,17 +329,7 @@ void EntryController::SetAcquisitionValue(double value) {
     const int decimals = m_mode == EntryMode::ChangeValue ? 4 : 2;
     m_record.ANSCH_WERT = RoundTo(value, decimals);
     m_euroDone = false;
-    switch (m_context.window) {
-        case EntryWindow::Linear:
-            Recompute(EnteredBy::Life);
-            break;
-        case EntryWindow::Degressive:
-            RecomputeDegressive();
-            break;
-        case EntryWindow::TakenOver:
-            RecomputeTakenOver();
-            break;
-    }
+    RecomputeWindow();
 }
 
 void EntryController::SetDisposalDate(const xbase::Date& date) {

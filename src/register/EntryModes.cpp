@@ -41,29 +41,22 @@ AssetRecord EntryController::NewEntryDefaults() const {
     if (r.GRUPPEN_ZE.isEmpty()) r.GRUPPEN_ZE = QStringLiteral("1");
     r.INB_DATUM = r.ZUG_DATUM;
     r.ABG_DATUM = {};
-    switch (m_context.window) {
-        case EntryWindow::Linear:
-            r.AFA_ART = QStringLiteral("L");
-            r.MERKER = QStringLiteral("Z");
-            r.SOND_JAHR = 0;
-            r.VORZ_JAHR = 0;
-            r.ANSCH_OLD = 0;
-            r.A_JAHR = 0;
-            break;
-        case EntryWindow::Degressive:
-            r.AFA_ART = QStringLiteral("D");
-            r.MERKER = QStringLiteral("Z");
-            r.FBIG = false;
-            r.IFB_PROZ = 0;
-            r.SOND_JAHR = 0;
-            r.VORZ_JAHR = 0;
-            r.ANSCH_OLD = 0;
-            r.A_JAHR = 0;
-            break;
-        case EntryWindow::TakenOver:
-            r.AFA_ART = QStringLiteral("L");
-            r.MERKER = QStringLiteral("U");
-            break;
+    if (m_context.window == EntryWindow::TakenOver) {
+        r.AFA_ART = QStringLiteral("L");
+        r.MERKER = QStringLiteral("U");
+        return r;
+    }
+    // An acquisition of the year: no earlier changes of its value or its depreciation.
+    const bool degressive = m_context.window == EntryWindow::Degressive;
+    r.AFA_ART = degressive ? QStringLiteral("D") : QStringLiteral("L");
+    r.MERKER = QStringLiteral("Z");
+    r.SOND_JAHR = 0;
+    r.VORZ_JAHR = 0;
+    r.ANSCH_OLD = 0;
+    r.A_JAHR = 0;
+    if (degressive) {
+        r.FBIG = false;
+        r.IFB_PROZ = 0;
     }
     return r;
 }
@@ -121,19 +114,7 @@ void EntryController::ApplyKindRules(bool recompute) {
     m_record.NUTZDAUER = lr.life;
     m_record.AFA_PROZ = lr.rate;
     const bool changed = lr.life != before.life || lr.rate != before.rate;
-    if (recompute || changed) {
-        switch (m_context.window) {
-            case EntryWindow::Linear:
-                Recompute(EnteredBy::Life);
-                break;
-            case EntryWindow::Degressive:
-                RecomputeDegressive();
-                break;
-            case EntryWindow::TakenOver:
-                RecomputeTakenOver();
-                break;
-        }
-    }
+    if (recompute || changed) RecomputeWindow();
     ApplyAllowances();
 }
 
@@ -152,7 +133,7 @@ void EntryController::EnterJournal(int row) {
 }
 
 void EntryController::SetJournalRow(int row) {
-    const int rows = m_journal->rowCount();
+    const int rows = m_journal->Count();
     m_journalRow = rows == 0 ? -1 : std::clamp(row, 0, rows - 1);
     Emit();
 }
@@ -164,7 +145,7 @@ void EntryController::Back() {
         m_journalData->SetFilterExpression(std::string());
         m_journal->Reload();
     }
-    m_journalRow = m_journal->rowCount() - 1;
+    m_journalRow = m_journal->Count() - 1;
     m_journalFocus = false;
     if (m_entryOpen) {
         m_mode = EntryMode::NewEntry;
@@ -180,7 +161,7 @@ bool EntryController::ShowGroup() {
     const QString group = m_record.GRUPPEN_NR;
     m_journalData->SetFilterExpression(SqlFormat("(GRUPPEN_NR = '%s')", {group}).toStdString());
     m_journal->Reload();
-    if (m_journal->rowCount() == 0) {
+    if (m_journal->Count() == 0) {
         m_prompt.ShowInfo(QStringLiteral("Keine Daten vorhanden"));
         m_journalData->SetFilterExpression(std::string());
         m_journal->Reload();
@@ -351,6 +332,23 @@ void EntryController::WriteRecord(bool isNew) {
     }
 }
 
+// Applies the posting rules of the mode and writes the record; a failed write puts back `open`
+// (a copy: the record being edited as it was before the posting).
+void EntryController::PostRecord(bool isNew, AssetRecord open) {
+    PostingContext context;
+    context.window = m_context.window;
+    context.isNew = isNew;
+    context.mode = m_mode;
+    context.profitAllowanceTicked = m_record.FBIG && Field(EntryField::ProfitAllowance).visible;
+    m_record = PostingRules(m_record, m_context.calendar, context);
+    try {
+        WriteRecord(isNew);
+    } catch (...) {
+        m_record = open;
+        throw;
+    }
+}
+
 void EntryController::Post() {
     if (!Enabled(EntryCommand::Ok))
         throw UserError(m_mode == EntryMode::Disposal
@@ -370,25 +368,13 @@ void EntryController::PostNew() {
         m_dateMessage.clear();
         throw UserError(message);
     }
-    const AssetRecord open = m_record;
-    PostingContext context;
-    context.window = m_context.window;
-    context.isNew = true;
-    context.mode = EntryMode::NewEntry;
-    context.profitAllowanceTicked = m_record.FBIG && Field(EntryField::ProfitAllowance).visible;
-    m_record = PostingRules(m_record, m_context.calendar, context);
-    try {
-        WriteRecord(true);
-    } catch (...) {
-        m_record = open;
-        throw;
-    }
+    PostRecord(true, m_record);
     AssetRecord next;
     next.GRUPPEN_NR = m_record.GRUPPEN_NR;
     next.GRUPPEN_ZE = m_record.GRUPPEN_ZE;
     next.ZUG_DATUM = m_record.ZUG_DATUM;
     m_defaults = next;
-    AfterTableChange(m_journal->rowCount());
+    AfterTableChange(m_journal->Count());
     StartNewEntry();
 }
 
@@ -396,18 +382,7 @@ void EntryController::PostChange() {
     const AssetRecord open = m_record;
     if (m_mode == EntryMode::ChangeValue && m_oldValue > 0 && m_context.newestYear)
         m_record = AcquisitionValueChange(m_record, m_oldValue, m_context.calendar);
-    PostingContext context;
-    context.window = m_context.window;
-    context.isNew = false;
-    context.mode = m_mode;
-    context.profitAllowanceTicked = m_record.FBIG && Field(EntryField::ProfitAllowance).visible;
-    m_record = PostingRules(m_record, m_context.calendar, context);
-    try {
-        WriteRecord(false);
-    } catch (...) {
-        m_record = open;
-        throw;
-    }
+    PostRecord(false, open);
     const int row = m_journal->RowOf(m_editRecno);
     EndChange();
     AfterTableChange(row + 1);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QColor>
-
 #include "RegisterFixture.h"
 #include "register/DegressiveDisposal.h"
 #include "register/EntryController.h"
@@ -14,14 +12,8 @@ using namespace regtest;
 
 namespace {
 
-class EntryTest : public RegisterEnv {
+class EntryTest : public ControllerEnv {
 protected:
-    std::unique_ptr<EntryController> OpenEntry(EntryWindow window = EntryWindow::Linear) {
-        auto c = std::make_unique<EntryController>(Context(window), prompt);
-        c->Open();
-        return c;
-    }
-
     // Types an acquisition as the user would, field by field.
     static void Type(EntryController& c, const QString& name, double value, double life,
                      const xbase::Date& date) {
@@ -32,8 +24,6 @@ protected:
     }
 
     QMap<QString, QString> Row(int i) { return Dump(AssetPath()).value(i); }
-
-    FakePrompt prompt;
 };
 
 TEST_F(EntryTest, NextInventoryNumberFollowsTheHighestOfTheGroup) {
@@ -91,13 +81,14 @@ TEST_F(EntryTest, PostedAcquisitionCarriesTheRulesToTheCent) {
     EXPECT_EQ(c->AmountCaption(), QStringLiteral("AfA laufend 1/2"));
     c->Post();
     const auto row = Row(0);
-    EXPECT_EQ(row.value("AFA_PROZ"), QStringLiteral("20.00"));
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("100.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("900.00"));
-    EXPECT_EQ(row.value("REST_ND"), QStringLiteral("5.00"));  // the engine's remaining life
-    EXPECT_EQ(row.value("INB_DATUM"), QStringLiteral("01.07.2023"));
-    EXPECT_EQ(row.value("AFA_ART"), QStringLiteral("L"));
+    // REST_ND: the engine's remaining life
+    ExpectStored(row, {{"AFA_PROZ", "20.00"},
+                       {"AFA_FOLGE", "200.00"},
+                       {"AFA_BETRAG", "100.00"},
+                       {"BUCHW_NEU", "900.00"},
+                       {"REST_ND", "5.00"},
+                       {"INB_DATUM", "01.07.2023"},
+                       {"AFA_ART", "L"}});
     // The index of the table is current.
     QProcess check;
     check.start(QStringLiteral(TAVO_DB_TOOL), {QStringLiteral("index"), AssetPath()});
@@ -122,9 +113,7 @@ TEST_F(EntryTest, AmountsFromATypedRateArePostedAsShown) {
     EXPECT_EQ(c->Record().AFA_FOLGE, 300);  // from the rate, not 1000 / 3.33
     c->Post();
     const auto row = Row(0);
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("300.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("300.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("700.00"));
+    ExpectStored(row, {{"AFA_FOLGE", "300.00"}, {"AFA_BETRAG", "300.00"}, {"BUCHW_NEU", "700.00"}});
 }
 
 TEST_F(EntryTest, TypedInventoryNumberIsKeptFromOneUp) {
@@ -266,29 +255,20 @@ TEST_F(EntryTest, FooterLeavesOutDisposalsAndShowsTheResidualOnlyWhenThereIsOne)
         EXPECT_EQ(t.openingValue, 600);
         EXPECT_EQ(t.currentAmount, 200);
         EXPECT_EQ(t.closingValue, 400);
-        FooterModel footer(c->Journal());
-        footer.SetTotals(t, EntryWindow::Linear);
-        EXPECT_EQ(footer.CellText(1), QStringLiteral("Gesamtsummen"));
-        EXPECT_EQ(footer.CellText(8), QStringLiteral("400,00"));
+        const QStringList footer = FooterTexts(c->Journal().Columns(), t, EntryWindow::Linear);
+        EXPECT_EQ(footer.value(1), QStringLiteral("Gesamtsummen"));
+        EXPECT_EQ(footer.value(8), QStringLiteral("400,00"));
     }
     UpdateRecords(AssetPath(), QStringLiteral("REST_ABSCH = 250"), QStringLiteral("MERKER = 'A'"));
     auto c = OpenEntry();
-    FooterModel footer(c->Journal());
-    footer.SetTotals(c->Totals(), EntryWindow::Linear);
-    EXPECT_EQ(footer.CellText(8), QStringLiteral("400,00\nRb. 250,00"));
+    const QStringList footer =
+        FooterTexts(c->Journal().Columns(), c->Totals(), EntryWindow::Linear);
+    EXPECT_EQ(footer.value(8), QStringLiteral("400,00\nRb. 250,00"));
 }
 
 TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Lieferwagen"));
-    a.acquired = D(1, 2, 2020);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Lieferwagen"), D(1, 2, 2020));
     AddAssets({a});
     auto c = OpenEntry();
     c->EnterJournal(0);
@@ -310,11 +290,11 @@ TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
     c->Post();
     EXPECT_EQ(c->Mode(), EntryMode::Browse);
     auto row = Row(0);
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("A"));
-    EXPECT_EQ(row.value("ABG_DATUM"), QStringLiteral("15.05.2023"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("100.00"));
-    EXPECT_EQ(row.value("REST_ABSCH"), QStringLiteral("500.00"));
-    EXPECT_EQ(row.value("CURRENCY"), QStringLiteral("EUR"));
+    ExpectStored(row, {{"MERKER", "A"},
+                       {"ABG_DATUM", "15.05.2023"},
+                       {"AFA_BETRAG", "100.00"},
+                       {"REST_ABSCH", "500.00"},
+                       {"CURRENCY", "EUR"}});
     EXPECT_EQ(c->Totals().residual, 500);
 
     c->SetJournalRow(0);
@@ -324,24 +304,16 @@ TEST_F(EntryTest, DisposalOfAnEarlierAssetAndItsUndoAsStored) {
     c->UndoDisposal();
     EXPECT_EQ(prompt.questions.last(), QStringLiteral("Anlagenabgang zurücknehmen?"));
     row = Row(0);
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("L"));
-    EXPECT_EQ(row.value("ABG_DATUM"), QString());
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("REST_ABSCH"), QStringLiteral("0.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("400.00"));
+    ExpectStored(row, {{"MERKER", "L"},
+                       {"ABG_DATUM", ""},
+                       {"AFA_BETRAG", "200.00"},
+                       {"REST_ABSCH", "0.00"},
+                       {"BUCHW_NEU", "400.00"}});
 }
 
 TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Maschine"));
-    a.acquired = D(1, 2, 2021);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021));
     AddAssets({a});
     auto c = OpenEntry();
     c->EnterJournal(0);
@@ -353,12 +325,12 @@ TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
     c->SetFieldValue(EntryField::AcquisitionValue, 1200.0);
     c->Post();
     auto row = Row(0);
-    EXPECT_EQ(row.value("ANSCH_WERT"), QStringLiteral("1200.00"));
-    EXPECT_EQ(row.value("ANSCH_OLD"), QStringLiteral("1000.00"));
-    EXPECT_EQ(row.value("A_JAHR"), QStringLiteral("2022"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("720.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("240.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("480.00"));
+    ExpectStored(row, {{"ANSCH_WERT", "1200.00"},
+                       {"ANSCH_OLD", "1000.00"},
+                       {"A_JAHR", "2022"},
+                       {"BUCHW_ALT", "720.00"},
+                       {"AFA_BETRAG", "240.00"},
+                       {"BUCHW_NEU", "480.00"}});
 
     c->SetJournalRow(0);
     ASSERT_TRUE(c->Visible(EntryCommand::RestoreValue));
@@ -368,25 +340,33 @@ TEST_F(EntryTest, ChangeOfAcquisitionValueAndItsRestoreAsStored) {
     EXPECT_EQ(prompt.questions.last(),
               QStringLiteral("Alten Anschaffunfswert von '1.000,00' von 2022  wieder herstellen?"));
     row = Row(0);
-    EXPECT_EQ(row.value("ANSCH_WERT"), QStringLiteral("1000.00"));
-    EXPECT_EQ(row.value("ANSCH_OLD"), QStringLiteral("0.00"));
-    EXPECT_EQ(row.value("A_JAHR"), QStringLiteral("0"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("600.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("400.00"));
+    ExpectStored(row, {{"ANSCH_WERT", "1000.00"},
+                       {"ANSCH_OLD", "0.00"},
+                       {"A_JAHR", "0"},
+                       {"BUCHW_ALT", "600.00"},
+                       {"AFA_BETRAG", "200.00"},
+                       {"BUCHW_NEU", "400.00"}});
+}
+
+TEST_F(EntryTest, AChangeThatCannotBeWrittenKeepsTheValuesAsTyped) {
+    MakeYear();
+    AddAssets({Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021))});
+    auto c = OpenEntry();
+    c->EnterJournal(0);
+    c->StartChangeValue();
+    c->SetFieldValue(EntryField::AcquisitionValue, 1200.0);
+    const AssetRecord typed = c->Record();
+    // Another workplace deletes the record while it is being changed.
+    ASSERT_EQ(DeleteRecords(AssetPath(), QStringLiteral("INVENT_NR = '    1'"), prompt), 1);
+    EXPECT_ANY_THROW(c->Post());
+    EXPECT_EQ(c->Mode(), EntryMode::ChangeValue);
+    EXPECT_EQ(c->Record(), typed);  // not the old value the change would have kept
+    EXPECT_EQ(c->Record().ANSCH_OLD, 0);
 }
 
 TEST_F(EntryTest, AbandonedChangeOfValueLeavesTheNextAssetUntouched) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Maschine"));
-    a.acquired = D(1, 2, 2021);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Maschine"), D(1, 2, 2021));
     Asset b = a;
     b.inv = QStringLiteral("2");
     AddAssets({a, b});
@@ -402,10 +382,9 @@ TEST_F(EntryTest, AbandonedChangeOfValueLeavesTheNextAssetUntouched) {
     c->SetFieldValue(EntryField::Life, 4.0);
     c->Post();
     const auto row = Row(1);
-    EXPECT_EQ(row.value("ANSCH_OLD"), QStringLiteral("0.00"));
-    EXPECT_EQ(row.value("A_JAHR"), QStringLiteral("0"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("600.00"));
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("250.00"));
+    ExpectStored(
+        row,
+        {{"ANSCH_OLD", "0.00"}, {"A_JAHR", "0"}, {"BUCHW_ALT", "600.00"}, {"AFA_FOLGE", "250.00"}});
     EXPECT_EQ(Row(0).value("ANSCH_WERT"), QStringLiteral("1000.00"));
 }
 
@@ -514,9 +493,12 @@ TEST_F(EntryTest, LowValueAssetAboveTheLimitOfItsYearIsWarnedAbout) {
                        "(2023)"));
     EXPECT_TRUE(c->Enabled(EntryCommand::Ok));  // a warning, not a refusal
     c->Post();
-    EXPECT_EQ(c->Journal().data(c->Journal().index(0, 1), Qt::ToolTipRole).toString(),
-              QStringLiteral("GWG über der Grenze: Anschaffungswert 1.200,00 € liegt über "
-                             "1.000,00 € (2023)"));
+    EXPECT_EQ(Row(0).value("ANSCH_WERT"), QStringLiteral("1200.00"));
+    ASSERT_EQ(c->Journal().Count(), 1);
+    EXPECT_EQ(
+        LowValueWarning(c->Journal().At(0), 2023),
+        QStringLiteral("GWG über der Grenze: Anschaffungswert 1.200,00 € liegt über 1.000,00 € "
+                       "(2023)"));
 }
 
 TEST_F(EntryTest, AbandonedEntryBecomesTheDefaultsOfTheNext) {
@@ -538,16 +520,10 @@ TEST_F(EntryTest, AbandonedEntryBecomesTheDefaultsOfTheNext) {
 
 TEST_F(EntryTest, JournalShowsTheColumnsOfTheWindow) {
     MakeYear({{QStringLiteral(" 10"), QStringLiteral("Maschinen"), QStringLiteral("1")}});
-    Asset a = Named(QStringLiteral("13"), QStringLiteral("Presse"));
+    Asset a = Carried(QStringLiteral("13"), QStringLiteral("Presse"), D(1, 2, 2021));
     a.group = QStringLiteral(" 10");
-    a.acquired = D(1, 2, 2021);
     a.value = 1234.5;
     a.oldValue = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
     Asset gone = a;
     gone.inv = QStringLiteral("14");
     gone.merker = QStringLiteral("A");
@@ -555,18 +531,16 @@ TEST_F(EntryTest, JournalShowsTheColumnsOfTheWindow) {
     gone.residual = 350;
     AddAssets({a, gone});
     auto c = OpenEntry();
-    const JournalModel& j = c->Journal();
-    EXPECT_EQ(j.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("Gruppe\nInvNr"));
-    EXPECT_EQ(j.data(j.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("10\n13"));
-    EXPECT_EQ(j.data(j.index(0, 3), Qt::DisplayRole).toString(),
-              QStringLiteral("1.234,50\n(1.000,00)"));
-    EXPECT_EQ(j.data(j.index(0, 7), Qt::DisplayRole).toString(), QStringLiteral("200,00\nLinear"));
-    EXPECT_EQ(j.data(j.index(1, 8), Qt::DisplayRole).toString(),
-              QStringLiteral("Restbuchwert\n350,00"));
-    EXPECT_EQ(j.data(j.index(1, 2), Qt::DisplayRole).toString(),
-              QStringLiteral("01.02.2021\n30.09.2023"));
-    EXPECT_EQ(j.data(j.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    const JournalRows& j = c->Journal();
+    ASSERT_EQ(j.Count(), 2);
+    EXPECT_EQ(j.Columns().headings.value(0), QStringLiteral("Gruppe\nInvNr"));
+    EXPECT_EQ(j.CellText(0, 0), QStringLiteral("10\n13"));
+    EXPECT_EQ(j.CellText(0, 3), QStringLiteral("1.234,50\n(1.000,00)"));
+    EXPECT_EQ(j.CellText(0, 7), QStringLiteral("200,00\nLinear"));
+    EXPECT_EQ(j.CellText(1, 8), QStringLiteral("Restbuchwert\n350,00"));
+    EXPECT_EQ(j.CellText(1, 2), QStringLiteral("01.02.2021\n30.09.2023"));
+    EXPECT_EQ(j.RecNo(1), 2u);
+    EXPECT_EQ(j.RowOf(2), 1);
 }
 
 TEST_F(EntryTest, GroupViewShowsTheChosenGroupOrSaysThereIsNone) {
@@ -584,7 +558,7 @@ TEST_F(EntryTest, GroupViewShowsTheChosenGroupOrSaysThereIsNone) {
     EXPECT_FALSE(c->ShowGroup());
     EXPECT_EQ(prompt.infos, QStringList{QStringLiteral("Keine Daten vorhanden")});
     EXPECT_EQ(c->Mode(), EntryMode::NewEntry);
-    EXPECT_EQ(c->Journal().rowCount(), 3);
+    EXPECT_EQ(c->Journal().Count(), 3);
     c->ChooseGroup(QStringLiteral(" 10"));
     ASSERT_TRUE(c->ShowGroup());
     EXPECT_EQ(c->Mode(), EntryMode::Browse);

@@ -36,6 +36,14 @@ protected:
         return -1;
     }
 
+    // An editor opened on the year's groups with the cursor on group `number`.
+    std::unique_ptr<GroupEditor> OpenAt(const QString& number) {
+        auto editor = std::make_unique<GroupEditor>(GroupPath(), AssetPath(), prompt);
+        editor->Open();
+        editor->SetCurrent(RowOf(*editor, number));
+        return editor;
+    }
+
     QStringList GroupsOfAssets() {
         QStringList groups;
         for (const auto& row : Dump(AssetPath())) groups << row.value("GRUPPEN_NR");
@@ -82,18 +90,16 @@ TEST_F(GroupEditorTest, TypedNumbersAreStoredRightAlignedOrRefused) {
 }
 
 TEST_F(GroupEditorTest, NewGroupCopiesTheGroupUnderTheCursorAndIsPostedInEuro) {
-    GroupEditor editor(GroupPath(), AssetPath(), prompt);
-    editor.Open();
-    editor.SetCurrent(RowOf(editor, QStringLiteral(" 30")));
-    editor.StartNew();
-    EXPECT_EQ(editor.EditName(), QStringLiteral("Gebäude"));
-    EXPECT_EQ(editor.EditKind(), QStringLiteral("2"));
-    EXPECT_FALSE(editor.CanOk());
-    editor.SetNumberText(QStringLiteral("20"));
-    editor.SetName(QStringLiteral("Fahrzeuge"));
-    ASSERT_TRUE(editor.Ok());
-    EXPECT_EQ(editor.GetMode(), GroupEditor::Mode::Browse);
-    EXPECT_EQ(editor.Rows()[editor.Current()].number, QStringLiteral(" 20"));
+    auto editor = OpenAt(QStringLiteral(" 30"));
+    editor->StartNew();
+    EXPECT_EQ(editor->EditName(), QStringLiteral("Gebäude"));
+    EXPECT_EQ(editor->EditKind(), QStringLiteral("2"));
+    EXPECT_FALSE(editor->CanOk());
+    editor->SetNumberText(QStringLiteral("20"));
+    editor->SetName(QStringLiteral("Fahrzeuge"));
+    ASSERT_TRUE(editor->Ok());
+    EXPECT_EQ(editor->GetMode(), GroupEditor::Mode::Browse);
+    EXPECT_EQ(editor->Rows()[editor->Current()].number, QStringLiteral(" 20"));
     bool found = false;
     for (const auto& row : Dump(GroupPath())) {
         if (row.value("GRUPPEN_NR") != QStringLiteral(" 20")) continue;
@@ -106,49 +112,43 @@ TEST_F(GroupEditorTest, NewGroupCopiesTheGroupUnderTheCursorAndIsPostedInEuro) {
 }
 
 TEST_F(GroupEditorTest, RenumberingAsksAndNoLeavesEverythingUnchanged) {
-    GroupEditor editor(GroupPath(), AssetPath(), prompt);
-    editor.Open();
-    editor.SetCurrent(RowOf(editor, QStringLiteral(" 10")));
-    editor.StartEdit();
-    editor.SetNumberText(QStringLiteral("20"));
+    auto editor = OpenAt(QStringLiteral(" 10"));
+    editor->StartEdit();
+    editor->SetNumberText(QStringLiteral("20"));
     prompt.answers = {false};
-    EXPECT_FALSE(editor.Ok());
+    EXPECT_FALSE(editor->Ok());
     ASSERT_EQ(prompt.questions.size(), 1);
     EXPECT_EQ(prompt.questions[0],
               QStringLiteral("Gruppennummer : 3 Datensätze von ' 10' nach ' 20' updaten?"));
-    EXPECT_EQ(editor.GetMode(), GroupEditor::Mode::Browse);
+    EXPECT_EQ(editor->GetMode(), GroupEditor::Mode::Browse);
     EXPECT_EQ(GroupsOfAssets(), QStringList(3, QStringLiteral(" 10")));
-    EXPECT_GE(RowOf(editor, QStringLiteral(" 10")), 0);
-    EXPECT_EQ(RowOf(editor, QStringLiteral(" 20")), -1);
+    EXPECT_GE(RowOf(*editor, QStringLiteral(" 10")), 0);
+    EXPECT_EQ(RowOf(*editor, QStringLiteral(" 20")), -1);
 }
 
 TEST_F(GroupEditorTest, RenumberingWithYesMovesEveryAssetAndTheGroup) {
-    GroupEditor editor(GroupPath(), AssetPath(), prompt);
-    editor.Open();
-    editor.SetCurrent(RowOf(editor, QStringLiteral(" 10")));
-    editor.StartEdit();
-    editor.SetNumberText(QStringLiteral("20"));
+    auto editor = OpenAt(QStringLiteral(" 10"));
+    editor->StartEdit();
+    editor->SetNumberText(QStringLiteral("20"));
     prompt.answers = {true};
-    EXPECT_TRUE(editor.Ok());
+    EXPECT_TRUE(editor->Ok());
     EXPECT_EQ(GroupsOfAssets(), QStringList(3, QStringLiteral(" 20")));
-    EXPECT_EQ(RowOf(editor, QStringLiteral(" 10")), -1);
-    EXPECT_GE(RowOf(editor, QStringLiteral(" 20")), 0);
+    EXPECT_EQ(RowOf(*editor, QStringLiteral(" 10")), -1);
+    EXPECT_GE(RowOf(*editor, QStringLiteral(" 20")), 0);
 }
 
 TEST_F(GroupEditorTest, RenumberingThatFailsHalfWayTellsWhereTheRecordsAreAndFinishesOnRepeat) {
-    GroupEditor editor(GroupPath(), AssetPath(), prompt);
-    editor.Open();
-    editor.SetCurrent(RowOf(editor, QStringLiteral(" 10")));
-    editor.StartEdit();
-    editor.SetNumberText(QStringLiteral("20"));
+    auto editor = OpenAt(QStringLiteral(" 10"));
+    editor->StartEdit();
+    editor->SetNumberText(QStringLiteral("20"));
     int posts = 0;
-    editor.postAsset = [&posts](xbase::Dataset& d) {
+    editor->postAsset = [&posts](xbase::Dataset& d) {
         if (++posts == 2) throw xbase::XbaseError("F900Y23U.DBF", "Datensatz 2 ist gesperrt");
         d.Post();
     };
     prompt.answers = {true};
     try {
-        editor.Ok();
+        editor->Ok();
         FAIL() << "the failure must reach the user";
     } catch (const UserError& e) {
         EXPECT_TRUE(
@@ -159,38 +159,36 @@ TEST_F(GroupEditorTest, RenumberingThatFailsHalfWayTellsWhereTheRecordsAreAndFin
         EXPECT_TRUE(e.Message().contains(QStringLiteral("gesperrt")));
     }
     EXPECT_EQ(GroupsOfAssets().count(QStringLiteral(" 20")), 1);
-    EXPECT_GE(RowOf(editor, QStringLiteral(" 10")), 0);
+    EXPECT_GE(RowOf(*editor, QStringLiteral(" 10")), 0);
     // The edit is still open: OK again moves the rest and then the group.
-    EXPECT_EQ(editor.GetMode(), GroupEditor::Mode::Edit);
+    EXPECT_EQ(editor->GetMode(), GroupEditor::Mode::Edit);
     prompt.answers = {true};
-    EXPECT_TRUE(editor.Ok());
+    EXPECT_TRUE(editor->Ok());
     EXPECT_EQ(prompt.questions.last(),
               QStringLiteral("Gruppennummer : 2 Datensätze von ' 10' nach ' 20' updaten?"));
     EXPECT_EQ(GroupsOfAssets(), QStringList(3, QStringLiteral(" 20")));
-    EXPECT_GE(RowOf(editor, QStringLiteral(" 20")), 0);
-    EXPECT_EQ(RowOf(editor, QStringLiteral(" 10")), -1);
+    EXPECT_GE(RowOf(*editor, QStringLiteral(" 20")), 0);
+    EXPECT_EQ(RowOf(*editor, QStringLiteral(" 10")), -1);
 }
 
 TEST_F(GroupEditorTest, GroupWithAssetsCannotBeDeletedNorChangeItsKindEvenWithStaleCount) {
     // The asset count SREC says 0 although three assets carry the group.
     UpdateRecords(GroupPath(), QStringLiteral("SREC = 0"), QString());
-    GroupEditor editor(GroupPath(), AssetPath(), prompt);
-    editor.Open();
-    editor.SetCurrent(RowOf(editor, QStringLiteral(" 10")));
-    EXPECT_TRUE(editor.CanDelete());  // enabled by SREC
+    auto editor = OpenAt(QStringLiteral(" 10"));
+    EXPECT_TRUE(editor->CanDelete());  // enabled by SREC
     try {
-        editor.DeleteCurrent();
+        editor->DeleteCurrent();
         FAIL() << "deleting a group with assets must be refused";
     } catch (const UserError& e) {
         EXPECT_EQ(e.Message(),
                   QStringLiteral("Kann nicht gelöscht werden, 3 Datensätze vorhanden?"));
     }
     EXPECT_TRUE(prompt.questions.isEmpty());
-    editor.StartEdit();
-    EXPECT_FALSE(editor.KindEnabled());
-    editor.SetKind(QStringLiteral("5"));
-    EXPECT_EQ(editor.EditKind(), QStringLiteral("1"));
-    editor.Cancel();
+    editor->StartEdit();
+    EXPECT_FALSE(editor->KindEnabled());
+    editor->SetKind(QStringLiteral("5"));
+    EXPECT_EQ(editor->EditKind(), QStringLiteral("1"));
+    editor->Cancel();
 
     // Once the assets are gone, both become possible.
     FakePrompt quiet;
@@ -208,12 +206,10 @@ TEST_F(GroupEditorTest, GroupWithAssetsCannotBeDeletedNorChangeItsKindEvenWithSt
 }
 
 TEST_F(GroupEditorTest, EmptyTableStartsInNewModeAndTheLastDeleteReturnsThere) {
-    GroupEditor editor(GroupPath(), AssetPath(), prompt);
-    editor.Open();
-    editor.SetCurrent(RowOf(editor, QStringLiteral(" 30")));
+    auto editor = OpenAt(QStringLiteral(" 30"));
     prompt.answers = {true};
-    ASSERT_TRUE(editor.DeleteCurrent());
-    EXPECT_EQ(editor.GetMode(), GroupEditor::Mode::Browse);
+    ASSERT_TRUE(editor->DeleteCurrent());
+    EXPECT_EQ(editor->GetMode(), GroupEditor::Mode::Browse);
     FakePrompt quiet;
     DeleteRecords(AssetPath(), QString(), quiet);
     GroupEditor other(GroupPath(), AssetPath(), prompt);

@@ -12,14 +12,8 @@ using namespace regtest;
 
 namespace {
 
-class KindTest : public RegisterEnv {
+class KindTest : public ControllerEnv {
 protected:
-    std::unique_ptr<EntryController> OpenEntry(EntryWindow window) {
-        auto c = std::make_unique<EntryController>(Context(window), prompt);
-        c->Open();
-        return c;
-    }
-
     static void Fill(EntryController& c, const QString& kind, double value, double life,
                      const xbase::Date& date) {
         c.ChooseKind(kind);
@@ -35,8 +29,6 @@ protected:
         EXPECT_DOUBLE_EQ(r.BUCHW_NEU, closing);
         EXPECT_DOUBLE_EQ(r.AFA_FOLGE, planned);
     }
-
-    FakePrompt prompt;
 };
 
 // ---- degressive acquisitions ------------------------------------------------------------------
@@ -66,10 +58,7 @@ TEST_F(KindTest, DegressiveAmountsOfTheFirstYear) {
         EXPECT_TRUE(c->Enabled(EntryCommand::Ok));
         c->Post();
         const auto row = Dump(AssetPath()).last();
-        EXPECT_EQ(row.value("AFA_ART"), QStringLiteral("D"));
-        EXPECT_EQ(row.value("MERKER"), QStringLiteral("Z"));
-        EXPECT_EQ(row.value("CURRENCY"), QStringLiteral("EUR"));
-        EXPECT_EQ(row.value("FBIG"), QStringLiteral("F"));
+        ExpectStored(row, {{"AFA_ART", "D"}, {"MERKER", "Z"}, {"CURRENCY", "EUR"}, {"FBIG", "F"}});
         EXPECT_EQ(row.value("VORZ_PROZ").toDouble(), t.rate);
         EXPECT_EQ(row.value("AFA_BETRAG").toDouble(), t.current);
         EXPECT_EQ(row.value("AFA_FOLGE").toDouble(), t.planned);
@@ -167,11 +156,10 @@ TEST_F(KindTest, DegressiveJournalOffersCorrectionAndDeleteForItsOwnRecordsOnly)
     c->SetJournalRow(1);
     EXPECT_TRUE(c->Enabled(EntryCommand::Correction));
     EXPECT_TRUE(c->Enabled(EntryCommand::Delete));
-    const JournalModel& j = c->Journal();
-    EXPECT_EQ(j.data(j.index(1, 7), Qt::DisplayRole).toString(),
-              QStringLiteral("3.000,00\ndegressiv"));
-    EXPECT_EQ(j.data(j.index(1, 6), Qt::DisplayRole).toString(), QStringLiteral("0,00\nZugang"));
-    EXPECT_EQ(j.data(j.index(1, 5), Qt::DisplayRole).toString(), QStringLiteral("30,0"));
+    const JournalRows& j = c->Journal();
+    EXPECT_EQ(j.CellText(1, 7), QStringLiteral("3.000,00\ndegressiv"));
+    EXPECT_EQ(j.CellText(1, 6), QStringLiteral("0,00\nZugang"));
+    EXPECT_EQ(j.CellText(1, 5), QStringLiteral("30,0"));
     c->StartCorrection();
     c->SetFieldValue(EntryField::AcquisitionValue, 12000.0);
     ExpectAmounts(c->Record(), 3600, 8400, 2520);
@@ -209,10 +197,10 @@ TEST_F(KindTest, TakenOverHistoryOpeningValueAndPosting) {
     EXPECT_EQ(c->Record().AFA_FOLGE, 200);
     c->Post();
     auto row = Dump(AssetPath()).last();
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("U"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("200.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("400.00"));
-    EXPECT_EQ(row.value("REST_ND"), QStringLiteral("0.00"));  // left empty for take-overs
+    // REST_ND: left empty for take-overs
+    ExpectStored(
+        row,
+        {{"MERKER", "U"}, {"AFA_BETRAG", "200.00"}, {"BUCHW_NEU", "400.00"}, {"REST_ND", "0.00"}});
 
     // The opening value typed by the user; a negative one becomes 0.
     Fill(*c, QStringLiteral("1"), 1000, 5, D(15, 3, 2014));

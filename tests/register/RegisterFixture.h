@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 #include "engine/YearCalendar.h"
 #include "register/EntryController.h"
@@ -71,6 +74,28 @@ inline Asset Named(const QString& inv, const QString& name) {
 
 inline xbase::Date D(int day, int month, int year) {
     return xbase::Date{year, month, day};
+}
+
+// A linear asset of 1.000,00 with a life of five years at 20 %, carried into the year at a book
+// value of 600,00 and depreciated by 200,00 this year and the next.
+inline Asset Carried(const QString& inv, const QString& name, const xbase::Date& acquired) {
+    Asset a = Named(inv, name);
+    a.acquired = acquired;
+    a.value = 1000;
+    a.life = 5;
+    a.rate = 20;
+    a.opening = 600;
+    a.amount = 200;
+    a.closing = 400;
+    a.planned = 200;
+    return a;
+}
+
+// Checks fields of a record as `tavo-db dump` writes them: field name and expected text.
+inline void ExpectStored(const QMap<QString, QString>& row,
+                         std::initializer_list<std::pair<const char*, const char*>> fields) {
+    for (const auto& [field, text] : fields)
+        EXPECT_EQ(row.value(QLatin1String(field)), QString::fromUtf8(text)) << "field " << field;
 }
 
 // A data root with client 900 and the tables of one year.
@@ -200,6 +225,19 @@ protected:
     QString root;
     int year = 2023;
     xbase::Date today{2026, 6, 1};
+};
+
+// The environment of the entry controller's tests: a prompt and a controller opened on the year.
+class ControllerEnv : public RegisterEnv {
+protected:
+    std::unique_ptr<tavo::EntryController> OpenEntry(
+        tavo::EntryWindow window = tavo::EntryWindow::Linear) {
+        auto c = std::make_unique<tavo::EntryController>(Context(window), prompt);
+        c->Open();
+        return c;
+    }
+
+    FakePrompt prompt;
 };
 
 }  // namespace regtest

@@ -124,12 +124,12 @@ TEST_F(WindowTest, AnAcquisitionTypedWithTheKeyboardIsPosted) {
     Key(Qt::Key_F12);                    // takes what was typed and posts
     const auto rows = Dump(AssetPath());
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].value("BEZEICHNUN"), QStringLiteral("Drehbank"));
-    EXPECT_EQ(rows[0].value("ZUG_DATUM"), QStringLiteral("28.12.2023"));
-    EXPECT_EQ(rows[0].value("ANSCH_WERT"), QStringLiteral("1000.00"));
-    EXPECT_EQ(rows[0].value("NUTZDAUER"), QStringLiteral("5.00"));
-    EXPECT_EQ(rows[0].value("AFA_BETRAG"), QStringLiteral("100.00"));
-    EXPECT_EQ(rows[0].value("BUCHW_NEU"), QStringLiteral("900.00"));
+    ExpectStored(rows[0], {{"BEZEICHNUN", "Drehbank"},
+                           {"ZUG_DATUM", "28.12.2023"},
+                           {"ANSCH_WERT", "1000.00"},
+                           {"NUTZDAUER", "5.00"},
+                           {"AFA_BETRAG", "100.00"},
+                           {"BUCHW_NEU", "900.00"}});
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
     // The next entry starts on the first field with the last date.
     EXPECT_EQ(QApplication::focusWidget(), ui.edINVENT_NR);
@@ -220,15 +220,7 @@ TEST_F(WindowTest, TheJournalIsBrowsedCorrectedAndLeftWithKeys) {
 
 TEST_F(WindowTest, ADisposalIsEnteredFromTheJournalWithKeys) {
     MakeYear();
-    Asset a = Named(QStringLiteral("1"), QStringLiteral("Lieferwagen"));
-    a.acquired = D(1, 2, 2020);
-    a.value = 1000;
-    a.life = 5;
-    a.rate = 20;
-    a.opening = 600;
-    a.amount = 200;
-    a.closing = 400;
-    a.planned = 200;
+    Asset a = Carried(QStringLiteral("1"), QStringLiteral("Lieferwagen"), D(1, 2, 2020));
     AddAssets({a});
     TFmNeuz window(Context(), settings, prompt);
     ShowActive(window);
@@ -253,10 +245,10 @@ TEST_F(WindowTest, ADisposalIsEnteredFromTheJournalWithKeys) {
     Key(Qt::Key_F12);
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
     const auto row = Dump(AssetPath()).value(0);
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("A"));
-    EXPECT_EQ(row.value("ABG_DATUM"), QStringLiteral("15.05.2023"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("100.00"));
-    EXPECT_EQ(row.value("REST_ABSCH"), QStringLiteral("500.00"));
+    ExpectStored(row, {{"MERKER", "A"},
+                       {"ABG_DATUM", "15.05.2023"},
+                       {"AFA_BETRAG", "100.00"},
+                       {"REST_ABSCH", "500.00"}});
     // After the post the journal has the focus and the row offers the undo.
     EXPECT_EQ(QApplication::focusWidget(), ui.grdNeu);
     EXPECT_TRUE(ui.BnAbgZur->isVisible());
@@ -314,6 +306,10 @@ TEST_F(WindowTest, GroupEditorCreatesAGroupWithTheKeyboard) {
     EXPECT_EQ(window.Editor().Rows()[2].name, QStringLiteral("Fahrzeuge"));
     EXPECT_EQ(QApplication::focusWidget(), ui.grdGrp);
     Screenshot(window, QStringLiteral("groups.png"));
+    int topic = 0;
+    window.showHelp = [&topic](int t) { topic = t; };
+    Key(Qt::Key_F1);
+    EXPECT_EQ(topic, 2030);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
@@ -333,6 +329,10 @@ TEST_F(WindowTest, ValuationDialogAsksBeforeClosingAndSavesAtOnce) {
     Type("10");
     Key(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), fields[1]);
+    int topic = 0;
+    dialog.showHelp = [&topic](int t) { topic = t; };
+    Key(Qt::Key_F1);
+    EXPECT_EQ(topic, 4020);
     Key(Qt::Key_Escape);
     EXPECT_EQ(asked, QStringLiteral("Änderung in Teilwerte-Prozente speichern?"));
     EXPECT_FALSE(dialog.isVisible());
@@ -400,10 +400,10 @@ TEST_F(WindowTest, DegressiveWindowLimitsTheRateByKindAndPostsWithKeys) {
     Key(Qt::Key_F12);
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
     const auto row = Dump(AssetPath()).last();
-    EXPECT_EQ(row.value("BEZEICHNUN"), QStringLiteral("Werkhalle"));
-    EXPECT_EQ(row.value("GRUPPEN_ZE"), QStringLiteral("7"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("15000.00"));
-    EXPECT_EQ(row.value("AFA_FOLGE"), QStringLiteral("13875.00"));
+    ExpectStored(row, {{"BEZEICHNUN", "Werkhalle"},
+                       {"GRUPPEN_ZE", "7"},
+                       {"AFA_BETRAG", "15000.00"},
+                       {"AFA_FOLGE", "13875.00"}});
     ui.grdNeu->setFocus();
     QApplication::processEvents();
     Screenshot(window, QStringLiteral("degressive.png"));
@@ -465,10 +465,10 @@ TEST_F(WindowTest, TakeOverWindowStepsTheDateWithTheArrowsAndConvertsToEuro) {
     Key(Qt::Key_F12);
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
     const auto row = Dump(AssetPath()).last();
-    EXPECT_EQ(row.value("MERKER"), QStringLiteral("U"));
-    EXPECT_EQ(row.value("BUCHW_ALT"), QStringLiteral("7000.00"));
-    EXPECT_EQ(row.value("AFA_BETRAG"), QStringLiteral("2000.00"));
-    EXPECT_EQ(row.value("BUCHW_NEU"), QStringLiteral("5000.00"));
+    ExpectStored(row, {{"MERKER", "U"},
+                       {"BUCHW_ALT", "7000.00"},
+                       {"AFA_BETRAG", "2000.00"},
+                       {"BUCHW_NEU", "5000.00"}});
     Screenshot(window, QStringLiteral("takeover.png"));
 }
 

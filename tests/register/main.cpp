@@ -1,21 +1,9 @@
-#include <gtest/gtest.h>
+#include <QCoreApplication>
 
-#include <QApplication>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "TestMain.h"
 
-// The register tests drive windows: they need an application, on the offscreen platform
-// without a display. Nothing may reach the settings of the user who runs the tests.
+// The register's tests without a window: the entry controller and the group editor run on Qt's
+// core module.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("OrvoDATA"));
-    QCoreApplication::setApplicationName(QStringLiteral("TavoTest"));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunRegisterTests<QCoreApplication>(argc, argv);
 }

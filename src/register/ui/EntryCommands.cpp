@@ -7,20 +7,14 @@
 #include "controls/ui/TGermDateEdit.h"
 #include "register/ui/EntryFieldLink.h"
 #include "register/ui/TFmNeuz.h"
-#include "store/UserError.h"
+#include "register/ui/WindowCommands.h"
 #include "store/UserPrompt.h"
 #include "ui_TFmNeuz.h"
 
 namespace tavo {
 
 void TFmNeuz::Run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const UserError& e) {
-        m_prompt.ShowError(e.Message());
-    } catch (const std::exception& e) {
-        m_prompt.ShowError(QString::fromUtf8(e.what()));
-    }
+    RunShowingErrors(m_prompt, command);
     ShowState();
 }
 
@@ -196,7 +190,7 @@ void TFmNeuz::FocusJournal(int row) {
 }
 
 void TFmNeuz::SelectJournalRow(int row) {
-    const JournalModel& model = m_controller.Journal();
+    const JournalModel& model = m_journal;
     if (row < 0 || row >= model.rowCount()) return;
     const QModelIndex index = model.index(row, 1);
     if (m_ui->grdNeu->currentIndex().row() != row) m_ui->grdNeu->setCurrentIndex(index);
@@ -225,7 +219,7 @@ bool TFmNeuz::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == m_ui->grdNeu) {
-        const int rows = m_controller.Journal().rowCount();
+        const int rows = m_journal.rowCount();
         switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:

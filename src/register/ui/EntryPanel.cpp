@@ -78,27 +78,30 @@ void TFmNeuz::ShowCombos() {
     kinds->setCurrentIndex(kinds->findData(r.GRUPPEN_ZE.trimmed()));
 }
 
+// The command buttons of the panel and of the journal.
+TFmNeuz::CommandButtons TFmNeuz::Buttons() const {
+    return {{{m_ui->BnKorr, EntryCommand::Correction},
+             {m_ui->BnDel, EntryCommand::Delete},
+             {m_ui->BnAbg, EntryCommand::Disposal},
+             {m_ui->BnAbgZur, EntryCommand::UndoDisposal},
+             {m_ui->BnAnsch, EntryCommand::ChangeValue},
+             {m_ui->BnAnschRueck, EntryCommand::RestoreValue},
+             {m_ui->BnNutzd, EntryCommand::ChangeLife},
+             {m_ui->BnVorz, EntryCommand::Premature},
+             {m_ui->BnGruppe, EntryCommand::GroupView},
+             {m_ui->BnBack, EntryCommand::Back},
+             {m_ui->BnOk, EntryCommand::Ok},
+             {m_ui->BnCancel, EntryCommand::Cancel},
+             {m_ui->BnClose, EntryCommand::Close}}};
+}
+
 void TFmNeuz::ShowCommands() {
     const CommandStates states = m_controller.Commands();
     for (int c = 0; c < kEntryCommandCount; ++c) {
         m_actions[c]->setVisible(states[c].visible);
         m_actions[c]->setEnabled(states[c].enabled);
     }
-    const std::pair<QPushButton*, EntryCommand> buttons[] = {
-        {m_ui->BnKorr, EntryCommand::Correction},
-        {m_ui->BnDel, EntryCommand::Delete},
-        {m_ui->BnAbg, EntryCommand::Disposal},
-        {m_ui->BnAbgZur, EntryCommand::UndoDisposal},
-        {m_ui->BnAnsch, EntryCommand::ChangeValue},
-        {m_ui->BnAnschRueck, EntryCommand::RestoreValue},
-        {m_ui->BnNutzd, EntryCommand::ChangeLife},
-        {m_ui->BnVorz, EntryCommand::Premature},
-        {m_ui->BnGruppe, EntryCommand::GroupView},
-        {m_ui->BnBack, EntryCommand::Back},
-        {m_ui->BnOk, EntryCommand::Ok},
-        {m_ui->BnCancel, EntryCommand::Cancel},
-        {m_ui->BnClose, EntryCommand::Close}};
-    for (const auto& [button, command] : buttons) {
+    for (const auto& [button, command] : Buttons()) {
         button->setVisible(states[int(command)].visible);
         button->setEnabled(states[int(command)].enabled);
     }

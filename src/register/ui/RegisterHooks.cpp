@@ -5,6 +5,7 @@
 #include "register/ui/TFmGrupp.h"
 #include "register/ui/TFmNeuz.h"
 #include "register/ui/TFmNeuz2020.h"
+#include "register/ui/WindowCommands.h"
 #include "shell/GlobalSettings.h"
 #include "shell/TDmAFA.h"
 #include "shell/ui/MainWindowHooks.h"
@@ -22,13 +23,8 @@ namespace {
 // Runs a window of the register; an error (a table that cannot be opened) is shown and the
 // window does not appear.
 void Guarded(TFmMainAFA& main, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const UserError& e) {
-        MessageBoxPrompt(&main).ShowError(e.Message());
-    } catch (const std::exception& e) {
-        MessageBoxPrompt(&main).ShowError(QString::fromUtf8(e.what()));
-    }
+    MessageBoxPrompt prompt(&main);
+    RunShowingErrors(prompt, body);
 }
 
 template <class Window>

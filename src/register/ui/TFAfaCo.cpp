@@ -5,6 +5,7 @@
 
 #include "controls/ui/TSpinDblEdit.h"
 #include "engine/ValuationSettings.h"
+#include "register/ui/WindowCommands.h"
 #include "shell/ui/MessageBoxPrompt.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/UserError.h"
@@ -41,16 +42,8 @@ TFAfaCo::TFAfaCo(ValuationSettings& settings, QWidget* parent)
     connect(m_ui->BnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->BnClose, &QPushButton::clicked, this, &QDialog::reject);
     // Esc closes like "Schließen", also from a field (the fields keep Esc for themselves).
-    auto* help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        if (showHelp) showHelp(kHelpTopic);
-    });
-    auto* escape = new QAction(this);
-    escape->setShortcut(Qt::Key_Escape);
-    addAction(escape);
-    connect(escape, &QAction::triggered, this, &QDialog::reject);
+    AddHelpKey(this, showHelp, kHelpTopic);
+    AddWindowKey(this, Qt::Key_Escape, this, [this] { reject(); });
     setFixedSize(sizeHint());
     if (parent) move(parent->geometry().center() - rect().center());
 }

@@ -4,9 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRadioButton>
-#include <QShortcut>
 
 #include "engine/ValuationSettings.h"
+#include "register/ui/WindowCommands.h"
 #include "shell/ui/TFormPosition.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/FileUtil.h"
@@ -84,12 +84,8 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
     connect(m_ui->edtGRUPPEN_NR, &QLineEdit::textEdited, this, [this] { Refresh(); });
     connect(m_kinds, &QButtonGroup::idClicked, this,
             [this](int id) { m_editor.SetKind(QString::number(id)); });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        if (showHelp) showHelp(kHelpTopic);
-    });
-    auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(f12, &QShortcut::activated, this, [this] {
+    AddHelpKey(this, showHelp, kHelpTopic);
+    AddWindowKey(this, Qt::Key_F12, this, [this] {
         if (m_ui->BnOk->isVisible() && m_ui->BnOk->isEnabled()) Run([this] { OnOk(); });
     });
 
@@ -106,13 +102,7 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
 TFmGrupp::~TFmGrupp() = default;
 
 void TFmGrupp::Run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const UserError& e) {
-        m_prompt.ShowError(e.Message());
-    } catch (const std::exception& e) {
-        m_prompt.ShowError(QString::fromStdString(e.what()));
-    }
+    RunShowingErrors(m_prompt, command);
     Refresh();
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "register/GroupEditor.h"
-#include "register/GroupListModel.h"
+#include "register/models/GroupListModel.h"
 
 class QButtonGroup;
 class QLabel;

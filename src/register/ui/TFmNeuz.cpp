@@ -13,6 +13,7 @@
 #include "controls/ui/TSpinDblEdit.h"
 #include "engine/ValuationSettings.h"
 #include "register/ui/EntryFieldLink.h"
+#include "register/ui/WindowCommands.h"
 #include "shell/ui/TFormPosition.h"
 #include "shell/ui/WindowHelpers.h"
 #include "store/UserError.h"
@@ -58,7 +59,8 @@ TFmNeuz::TFmNeuz(EntryContext context, const ValuationSettings& settings, UserPr
       m_ui(std::make_unique<Ui::TFmNeuz>()),
       m_prompt(prompt),
       m_controller(std::move(context), prompt),
-      m_footer(m_controller.Journal()) {
+      m_journal(m_controller.Journal()),
+      m_footer(m_journal) {
     m_ui->setupUi(this);
     setObjectName(m_controller.Window() == EntryWindow::TakenOver    ? QStringLiteral("FmAltu")
                   : m_controller.Window() == EntryWindow::Degressive ? QStringLiteral("FmNeuz2020")
@@ -96,7 +98,7 @@ TFmNeuz::TFmNeuz(EntryContext context, const ValuationSettings& settings, UserPr
     m_footer.SetTotals(m_controller.Totals(), m_controller.Window());
     ShowState();
     SyncFooter();
-    SelectJournalRow(m_controller.Journal().rowCount() - 1);
+    SelectJournalRow(m_journal.rowCount() - 1);
     FocusFirst();
 }
 
@@ -120,31 +122,18 @@ void TFmNeuz::SetUpActions() {
     Action(EntryCommand::Journal)->setShortcut(Qt::Key_F9);
     for (EntryCommand c : {EntryCommand::Ok, EntryCommand::Journal}) addAction(Action(c));
     // F12 and Esc work in every state: OK first hands over what was typed, then checks.
-    auto* f12 = new QAction(this);
-    f12->setShortcut(Qt::Key_F12);
-    addAction(f12);
-    connect(f12, &QAction::triggered, this, [this] { OnOk(); });
+    AddWindowKey(this, Qt::Key_F12, this, [this] { OnOk(); });
     // Ctrl+E hands over the typed acquisition value before the conversion is checked.
-    auto* euro = new QAction(this);
-    euro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    addAction(euro);
-    connect(euro, &QAction::triggered, Action(EntryCommand::EuroConvert), [this] { OnEuro(); });
-    auto* help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        if (showHelp) showHelp(kHelpTopic);
-    });
-    auto* escape = new QAction(this);
-    escape->setShortcut(Qt::Key_Escape);
-    addAction(escape);
-    connect(escape, &QAction::triggered, this, [this] { OnEscape(); });
+    AddWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_E), Action(EntryCommand::EuroConvert),
+                 [this] { OnEuro(); });
+    AddHelpKey(this, showHelp, kHelpTopic);
+    AddWindowKey(this, Qt::Key_Escape, this, [this] { OnEscape(); });
 
     connect(Action(EntryCommand::Ok), &QAction::triggered, this, [this] { OnOk(); });
     connect(Action(EntryCommand::Cancel), &QAction::triggered, this, [this] { OnCancel(); });
     connect(Action(EntryCommand::Close), &QAction::triggered, this, &QDialog::reject);
     connect(Action(EntryCommand::Journal), &QAction::triggered, this,
-            [this] { FocusJournal(m_controller.Journal().rowCount() - 1); });
+            [this] { FocusJournal(m_journal.rowCount() - 1); });
     connect(Action(EntryCommand::Back), &QAction::triggered, this, [this] { OnBack(); });
     connect(Action(EntryCommand::EuroConvert), &QAction::triggered, this, [this] { OnEuro(); });
     connect(Action(EntryCommand::SupplierList), &QAction::triggered, this,
@@ -157,21 +146,7 @@ void TFmNeuz::SetUpActions() {
           EntryCommand::RestoreValue, EntryCommand::Premature, EntryCommand::GroupView})
         connect(Action(c), &QAction::triggered, this, [this, c] { OnRowCommand(c); });
 
-    const std::pair<QPushButton*, EntryCommand> buttons[] = {
-        {m_ui->BnKorr, EntryCommand::Correction},
-        {m_ui->BnDel, EntryCommand::Delete},
-        {m_ui->BnAbg, EntryCommand::Disposal},
-        {m_ui->BnAbgZur, EntryCommand::UndoDisposal},
-        {m_ui->BnAnsch, EntryCommand::ChangeValue},
-        {m_ui->BnAnschRueck, EntryCommand::RestoreValue},
-        {m_ui->BnNutzd, EntryCommand::ChangeLife},
-        {m_ui->BnVorz, EntryCommand::Premature},
-        {m_ui->BnGruppe, EntryCommand::GroupView},
-        {m_ui->BnBack, EntryCommand::Back},
-        {m_ui->BnOk, EntryCommand::Ok},
-        {m_ui->BnCancel, EntryCommand::Cancel},
-        {m_ui->BnClose, EntryCommand::Close}};
-    for (const auto& [button, command] : buttons) {
+    for (const auto& [button, command] : Buttons()) {
         QAction* action = Action(command);
         button->setToolTip(action->toolTip());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
@@ -195,7 +170,7 @@ void TFmNeuz::OnEuro() {
 void TFmNeuz::SetUpJournal() {
     QTableView* grid = m_ui->grdNeu;
     QTableView* footer = m_ui->grdFooter;
-    grid->setModel(&m_controller.Journal());
+    grid->setModel(&m_journal);
     footer->setModel(&m_footer);
     QHeaderView* rows = grid->verticalHeader();
     rows->hide();
@@ -208,9 +183,9 @@ void TFmNeuz::SetUpJournal() {
     grid->horizontalHeader()->setMinimumHeight(2 * grid->fontMetrics().height() + 8);
     grid->horizontalHeader()->setSectionsMovable(true);
     const int widths[] = {60, 260, 90, 110, 55, 70, 110, 110, 120, 45, 50};
-    for (int c = 0; c < m_controller.Journal().columnCount(); ++c) {
+    for (int c = 0; c < m_journal.columnCount(); ++c) {
         grid->setColumnWidth(c, widths[std::min(c, 10)]);
-        grid->setColumnHidden(c, m_controller.Journal().Columns().hidden.value(c));
+        grid->setColumnHidden(c, m_journal.Columns().hidden.value(c));
     }
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
@@ -231,7 +206,7 @@ void TFmNeuz::SetUpJournal() {
 
 void TFmNeuz::SyncFooter() {
     QTableView* grid = m_ui->grdNeu;
-    for (int c = 0; c < m_controller.Journal().columnCount(); ++c) {
+    for (int c = 0; c < m_journal.columnCount(); ++c) {
         m_ui->grdFooter->setColumnHidden(c, grid->isColumnHidden(c));
         m_ui->grdFooter->setColumnWidth(c, grid->columnWidth(c));
     }

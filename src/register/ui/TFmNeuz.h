@@ -4,13 +4,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "register/EntryController.h"
-#include "register/JournalModel.h"
+#include "register/models/JournalModel.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class TFmNeuz;
@@ -39,6 +41,7 @@ public:
     Ui::TFmNeuz& Form() { return *m_ui; }
     QAction* Action(EntryCommand command) const { return m_actions[int(command)]; }
     QWidget* Control(EntryField field) const { return m_controls[int(field)]; }
+    const JournalModel& Journal() const { return m_journal; }
     const FooterModel& Footer() const { return m_footer; }
     // The warning of the status bar (a low-value asset above its limit).
     QString WarningText() const;
@@ -65,6 +68,8 @@ private:
     void ShowState();
     void ShowField(EntryField field);
     void ShowCommands();
+    using CommandButtons = std::array<std::pair<QPushButton*, EntryCommand>, 13>;
+    CommandButtons Buttons() const;
     void ShowStatus();
     void ShowCombos();
     // Commands.
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<Ui::TFmNeuz> m_ui;
     UserPrompt& m_prompt;
     EntryController m_controller;
+    JournalModel m_journal;
     FooterModel m_footer;
     std::array<QAction*, kEntryCommandCount> m_actions{};
     std::array<QWidget*, kEntryFieldCount> m_controls{};

@@ -1,9 +1,5 @@
-#include "register/JournalModel.h"
+#include "register/JournalColumns.h"
 
-#include <QColor>
-
-#include "register/AssetFields.h"
-#include "register/LowValueLimit.h"
 #include "store/Rounding.h"
 
 namespace tavo {
@@ -171,66 +167,7 @@ JournalColumns JournalColumnsOf(EntryWindow window, int year, bool hasGroups) {
     return c;
 }
 
-JournalModel::JournalModel(EntryWindow window, int year, QObject* parent)
-    : QAbstractTableModel(parent),
-      m_window(window),
-      m_year(year),
-      m_columns(JournalColumnsOf(window, year, false)) {}
-
-void JournalModel::SetDataset(xbase::Dataset* dataset) {
-    beginResetModel();
-    m_dataset = dataset;
-    m_cache.clear();
-    m_rows = m_dataset && m_dataset->Active() ? m_dataset->RecordCount() : 0;
-    endResetModel();
-}
-
-void JournalModel::SetHasGroups(bool hasGroups) {
-    m_hasGroups = hasGroups;
-    m_columns = JournalColumnsOf(m_window, m_year, hasGroups);
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
-void JournalModel::Reload() {
-    beginResetModel();
-    m_cache.clear();
-    if (m_dataset && m_dataset->Active()) m_dataset->Refresh();
-    m_rows = m_dataset && m_dataset->Active() ? m_dataset->RecordCount() : 0;
-    endResetModel();
-}
-
-const AssetRecord& JournalModel::Cached(int row) const {
-    if (AssetRecord* hit = m_cache.object(row)) return *hit;
-    auto* asset = new AssetRecord(ReadAsset(m_dataset->RecordAt(row)));
-    m_cache.insert(row, asset);
-    return *asset;
-}
-
-AssetRecord JournalModel::Asset(int row) const {
-    if (row < 0 || row >= m_rows) return AssetRecord();
-    return Cached(row);
-}
-
-uint32_t JournalModel::RecNo(int row) const {
-    if (row < 0 || row >= m_rows) return 0;
-    return m_dataset->RecNoAt(row);
-}
-
-int JournalModel::RowOf(uint32_t recno) const {
-    for (int row = 0; row < m_rows; ++row)
-        if (m_dataset->RecNoAt(row) == recno) return row;
-    return -1;
-}
-
-int JournalModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int JournalModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.headings.size());
-}
-
-QString JournalModel::CellText(const AssetRecord& a, int column) const {
+QString JournalCellText(EntryWindow window, const AssetRecord& a, int column) {
     switch (column) {
         case 0:
             return GroupAndNumber(a);
@@ -241,7 +178,7 @@ QString JournalModel::CellText(const AssetRecord& a, int column) const {
         default:
             break;
     }
-    switch (m_window) {
+    switch (window) {
         case EntryWindow::Linear:
             return LinearCell(a, column);
         case EntryWindow::Degressive:
@@ -252,80 +189,17 @@ QString JournalModel::CellText(const AssetRecord& a, int column) const {
     return QString();
 }
 
-QVariant JournalModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows) return QVariant();
-    const int column = index.column();
-    switch (role) {
-        case Qt::DisplayRole:
-            if (column == m_columns.checkColumn) return QVariant();
-            return CellText(Cached(index.row()), column);
-        case Qt::CheckStateRole:
-            if (column != m_columns.checkColumn) return QVariant();
-            return Cached(index.row()).FBIG ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole:
-            if (column >= 3) return int(Qt::AlignRight | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        case Qt::ForegroundRole: {
-            const AssetRecord& a = Cached(index.row());
-            if (!a.ABG_DATUM.IsNull()) return QColor(Qt::red);
-            if (Is(a.MERKER, "Z")) return QColor(Qt::blue);
-            return QVariant();
-        }
-        case Qt::BackgroundRole:
-            if (!Cached(index.row()).ABG_DATUM.IsNull()) return QColor(192, 192, 192);
-            return QVariant();
-        case Qt::ToolTipRole: {
-            const QString warning = LowValueWarning(Cached(index.row()), m_year);
-            return warning.isEmpty() ? QVariant() : QVariant(warning);
-        }
-        default:
-            return QVariant();
-    }
-}
-
-QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.headings.size())
-        return QVariant();
-    if (role == Qt::DisplayRole) return m_columns.headings[section];
-    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter | Qt::TextWordWrap);
-    return QVariant();
-}
-
-// ---- footer -------------------------------------------------------------------------------------
-
-FooterModel::FooterModel(const JournalModel& journal, QObject* parent)
-    : QAbstractTableModel(parent), m_journal(journal) {}
-
-void FooterModel::SetTotals(const FooterTotals& totals, EntryWindow window) {
-    beginResetModel();
-    const JournalColumns& c = m_journal.Columns();
-    m_texts = QStringList(c.headings.size(), QString());
-    m_texts[c.descriptionColumn] = window == EntryWindow::TakenOver
-                                       ? QStringLiteral(" Gesamtsummen")
-                                       : QStringLiteral("Gesamtsummen");
-    m_texts[c.valueColumn] = Amount(totals.acquisitionValue);
-    m_texts[c.openingColumn] = Amount(totals.openingValue);
-    m_texts[c.amountColumn] = Amount(totals.currentAmount);
-    m_texts[c.closingColumn] = Amount(totals.closingValue);
+QStringList FooterTexts(const JournalColumns& c, const FooterTotals& totals, EntryWindow window) {
+    QStringList texts(c.headings.size(), QString());
+    texts[c.descriptionColumn] = window == EntryWindow::TakenOver ? QStringLiteral(" Gesamtsummen")
+                                                                  : QStringLiteral("Gesamtsummen");
+    texts[c.valueColumn] = Amount(totals.acquisitionValue);
+    texts[c.openingColumn] = Amount(totals.openingValue);
+    texts[c.amountColumn] = Amount(totals.currentAmount);
+    texts[c.closingColumn] = Amount(totals.closingValue);
     if (totals.residual > 0)
-        m_texts[c.closingColumn] += QStringLiteral("\nRb. %1").arg(Amount(totals.residual));
-    endResetModel();
-}
-
-int FooterModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1;
-}
-
-int FooterModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_journal.columnCount();
-}
-
-QVariant FooterModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return QVariant();
-    if (role == Qt::DisplayRole) return m_texts.value(index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int((index.column() >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return QVariant();
+        texts[c.closingColumn] += QStringLiteral("\nRb. %1").arg(Amount(totals.residual));
+    return texts;
 }
 
 }  // namespace tavo

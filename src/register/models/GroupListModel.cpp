@@ -1,4 +1,4 @@
-#include "register/GroupListModel.h"
+#include "register/models/GroupListModel.h"
 
 #include "engine/ValuationSettings.h"
 
