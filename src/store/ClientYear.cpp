@@ -146,18 +146,19 @@ void RecountGroupRecords(const QString& groupTablePath, const QString& assetTabl
         auto assets = xbase::DbfTable::Open(ToFsPath(ResolvePath(assetTablePath)),
                                             {xbase::OpenMode::ReadOnly, false});
         const int field = RequireField(*assets, "GRUPPEN_NR");
-        const uint32_t count = assets->RecordCount();
-        for (uint32_t recno = 1; recno <= count; ++recno) {
-            const xbase::Record r = assets->Read(recno);
-            if (r.IsDeleted()) continue;
-            const xbase::Value v = r.Get(field);
+        // One pass in blocks, under one read lock.
+        assets->ScanRaw([&](uint32_t, const char* record) {
+            if (record[0] == '*') return;
+            const xbase::Value v = assets->DecodeField(record, field);
             ++perGroup[v.IsText() ? v.Text() : std::string()];
-        }
+        });
     }
 
     auto groups = xbase::DbfTable::Open(ToFsPath(ResolvePath(groupTablePath)), {});
     const int key = RequireField(*groups, "GRUPPEN_NR");
     const int srec = RequireField(*groups, "SREC");
+    // The counts change in one statement: synced once, and whole or not at all.
+    xbase::DbfTable::Statement statement = groups->BeginStatement();
     const uint32_t count = groups->RecordCount();
     for (uint32_t recno = 1; recno <= count; ++recno) {
         xbase::Record r = groups->Read(recno);
@@ -176,6 +177,7 @@ void RecountGroupRecords(const QString& groupTablePath, const QString& assetTabl
             groups->Write(recno, r);
         }
     }
+    statement.Commit();
 }
 
 void RecountGroupRecords(const QString& clientDir, const QString& clientNumber, int year) {
