@@ -80,6 +80,9 @@ public:
     void ManNew(MainCommand);
     void ManSort(MainCommand);
     void Passw(MainCommand);
+    // Whether a command's window is part of this build; when not, says so.
+    bool Available(bool connected, MainCommand command);
+    QString OfferNewDataFolder();
     void MasterSafe(MainCommand command);
     void MasterRest(MainCommand command);
     void ManMove(MainCommand);

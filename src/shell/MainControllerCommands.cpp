@@ -36,6 +36,13 @@ bool MainController::CheckNewVersionAndReorganise(bool stopOnNo) {
     return goOn || !stopOnNo;
 }
 
+bool MainController::Available(bool connected, MainCommand command) {
+    if (!connected)
+        m_prompt.ShowInfo(QStringLiteral("\"%1\" ist in dieser Version nicht enthalten.")
+                              .arg(WithoutAccel(m_view.Caption(command))));
+    return connected;
+}
+
 // ---- Entry ------------------------------------------------------------------------------------
 
 void MainController::Neuz(MainCommand) {
@@ -96,10 +103,25 @@ void MainController::GenReorg(MainCommand) {
 
 // ---- The data root ----------------------------------------------------------------------------
 
+// Without the search dialog the user can still start: its "Neu anlegen" on its own, a new
+// data folder below the program folder.
+QString MainController::OfferNewDataFolder() {
+    const QString folder = DefaultDataBase() + QStringLiteral("AFA/");
+    if (!m_prompt.AskYesNo(QStringLiteral("Datei im Verzeichnis '%1' anlegen?")
+                               .arg(QDir::toNativeSeparators(folder))))
+        return QString();
+    if (!QDir().mkpath(folder))
+        throw UserError(QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
+                            .arg(QDir::toNativeSeparators(folder)));
+    return folder;
+}
+
 void MainController::SearchY(MainCommand) {
-    if (!m_hooks.searchMaster) return;
-    const QString path = m_hooks.searchMaster(
-        m_view.HookWindow(), QStringLiteral("Stammdatei AFA suchen [EAFSTAXY.DBF]"));
+    const QString path =
+        m_hooks.searchMaster
+            ? m_hooks.searchMaster(m_view.HookWindow(),
+                                   QStringLiteral("Stammdatei AFA suchen [EAFSTAXY.DBF]"))
+            : OfferNewDataFolder();
     if (path.isEmpty()) return;
     RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), QDir::toNativeSeparators(path));
     m_dm.OpenDataRoot(path);
@@ -128,8 +150,8 @@ void MainController::Report(MainCommand command) {
     if (m_hooks.reportWindow) m_hooks.reportWindow(m_view.HookWindow(), ReportNumberOf(command));
 }
 
-void MainController::AsciiExport(MainCommand) {
-    if (m_hooks.asciiExport)
+void MainController::AsciiExport(MainCommand command) {
+    if (Available(static_cast<bool>(m_hooks.asciiExport), command))
         m_hooks.asciiExport(m_view.HookWindow(),
                             QStringLiteral("  ") + m_view.Clients().FullMand());
 }
@@ -201,7 +223,7 @@ RestoreRequest MainController::MakeRestoreRequest(MainCommand command) const {
 }
 
 void MainController::MasterSafe(MainCommand command) {
-    if (!m_hooks.backup) return;
+    if (!Available(static_cast<bool>(m_hooks.backup), command)) return;
     BackupRequest r = MakeBackupRequest(command);
     r.sourceDir = m_dm.DataRootPath();
     r.files = QLatin1String(kClientMasterFileName);
@@ -209,7 +231,7 @@ void MainController::MasterSafe(MainCommand command) {
 }
 
 void MainController::MasterRest(MainCommand command) {
-    if (!m_hooks.restore) return;
+    if (!Available(static_cast<bool>(m_hooks.restore), command)) return;
     RestoreRequest r = MakeRestoreRequest(command);
     if (r.panelText.isEmpty()) r.panelText = QStringLiteral("KEIN Mandant gewählt");
     r.targetDir = m_dm.DataRootPath();
@@ -231,9 +253,9 @@ void MainController::MasterRest(MainCommand command) {
     if (wasOpen) ReopenMaster();
 }
 
-void MainController::ManMove(MainCommand) {
+void MainController::ManMove(MainCommand command) {
     CheckNewVersionAndReorganise(false);
-    if (!m_hooks.moveClient) return;
+    if (!Available(static_cast<bool>(m_hooks.moveClient), command)) return;
     const QString oldNumber = CurrentClientNumber();
     const QString newNumber = m_hooks.moveClient(m_view.HookWindow());
     if (newNumber.isEmpty() || newNumber == oldNumber) return;
@@ -251,12 +273,14 @@ void MainController::ManDel(MainCommand) {
     ReloadClients(m_view.Clients().FNr());
 }
 
-void MainController::ManInfo(MainCommand) {
+void MainController::ManInfo(MainCommand command) {
     if (!CheckNewVersionAndReorganise(true)) return;
-    if (m_hooks.clientInfo) m_hooks.clientInfo(m_view.HookWindow());
+    if (Available(static_cast<bool>(m_hooks.clientInfo), command))
+        m_hooks.clientInfo(m_view.HookWindow());
 }
 
-void MainController::ManUpdate(MainCommand) {
+void MainController::ManUpdate(MainCommand command) {
+    if (!Available(static_cast<bool>(m_hooks.updateMaster), command)) return;
     UpdateMasterLayout(true);
 }
 
@@ -279,8 +303,8 @@ void MainController::UpdateMasterLayout(bool fromMenu) {
     if (fromMenu) RefreshClientYear(0);
 }
 
-void MainController::ManInsert(MainCommand) {
-    if (!m_hooks.insertClient) return;
+void MainController::ManInsert(MainCommand command) {
+    if (!Available(static_cast<bool>(m_hooks.insertClient), command)) return;
     const QString number = m_hooks.insertClient(m_view.HookWindow());
     if (number.isEmpty()) return;
     ReloadClients(number);
@@ -343,7 +367,7 @@ void MainController::DelBook(MainCommand) {
 // ---- Utilities --------------------------------------------------------------------------------
 
 void MainController::SafeYear(MainCommand command) {
-    if (!m_hooks.backup) return;
+    if (!Available(static_cast<bool>(m_hooks.backup), command)) return;
     const QString number = CurrentClientNumber();
     const YearList& years = m_view.Years().List();
     BackupRequest r = MakeBackupRequest(command);
@@ -360,7 +384,7 @@ void MainController::SafeYear(MainCommand command) {
 }
 
 void MainController::SafeAll(MainCommand command) {
-    if (!m_hooks.backup) return;
+    if (!Available(static_cast<bool>(m_hooks.backup), command)) return;
     const QString number = CurrentClientNumber();
     if (m_dm.DataRootWritable()) WriteClientExportRecord(m_dm.DataRootPath(), number);
     BackupRequest r = MakeBackupRequest(command);
@@ -371,7 +395,7 @@ void MainController::SafeAll(MainCommand command) {
 }
 
 void MainController::RestYear(MainCommand command) {
-    if (!m_hooks.restore) return;
+    if (!Available(static_cast<bool>(m_hooks.restore), command)) return;
     CurrentClientNumber();
     const YearList& years = m_view.Years().List();
     RestoreRequest r = MakeRestoreRequest(command);
@@ -384,7 +408,7 @@ void MainController::RestYear(MainCommand command) {
 }
 
 void MainController::RestAll(MainCommand command) {
-    if (!m_hooks.restore) return;
+    if (!Available(static_cast<bool>(m_hooks.restore), command)) return;
     CurrentClientNumber();
     RestoreRequest r = MakeRestoreRequest(command);
     r.programKey = QStringLiteral("TAVO");

@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 #include "shell/ClientMasterCheck.h"
 #include "shell/SettingsFiles.h"
+#include "shell/ShellLocations.h"
 #include "shell/ui/MasterFileDialog.h"
 #include "shell/ui/TFrMANDAds.h"
 #include "xbase/DbfTable.h"
@@ -127,12 +128,13 @@ TEST_F(MainWindowDataTest, AMasterThatCannotBeReadIsReportedOnce) {
         SCOPED_TRACE(c.name);
         WriteAll(Master(), c.bytes);
         prompt.errors.clear();
+        prompt.questions.clear();
         TFmMainAFA& w = Start();
         ASSERT_EQ(prompt.errors.size(), 1);
         EXPECT_TRUE(prompt.errors[0].contains(QDir::toNativeSeparators(Master())));
         EXPECT_TRUE(prompt.questions.isEmpty());
         ExpectEmptyWindow(QString::fromUtf8(kMasterUnusable));
-        // Choosing a client or a year is not possible; the commands that remain say nothing.
+        // Choosing a client or a year is not possible; the commands that remain report no error.
         for (const C c : {C::MasterRest, C::SearchY, C::Help}) A(c)->trigger();
         w.close();
         EXPECT_EQ(prompt.errors.size(), 1);
@@ -279,6 +281,35 @@ TEST_F(MainWindowDataTest, WindowSettingsBelongToARunWithAClientMaster) {
     next.SetClockRunning(false);
     next.close();
     EXPECT_FALSE(ParamIniRead(QStringLiteral("Time_Disp"), true).toBool());
+}
+
+TEST_F(MainWindowDataTest, WithoutTheSearchWindowANewDataFolderIsOfferedAndMissingWindowsSaySo) {
+    RegWrite(ProgramRegKey(), QStringLiteral("Path_Dat"), Tmp() + QStringLiteral("fehlt/AFA/"));
+    Start();
+    ASSERT_EQ(prompt.errors, QStringList{QStringLiteral("Kein Pfad vorhanden")});
+    const QString folder = DefaultDataBase() + QStringLiteral("AFA/");
+    ASSERT_FALSE(QFileInfo::exists(folder));
+
+    // No: nothing is created. Yes: the folder becomes the data root with a new client master.
+    for (const bool yes : {false, true}) {
+        prompt.questions.clear();
+        prompt.answers = {yes};
+        A(C::SearchY)->trigger();
+        ASSERT_EQ(prompt.questions.size(), 1);
+        EXPECT_TRUE(prompt.questions[0].contains(QDir::toNativeSeparators(folder)));
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("EAFSTAXY.DBF")), yes);
+    }
+    EXPECT_EQ(QDir(RegRead(ProgramRegKey(), QStringLiteral("Path_Dat"), QString()).toString()),
+              QDir(folder));
+    EXPECT_EQ(prompt.errors.size(), 1);
+
+    // A command whose window this build does not hold says so instead of doing nothing.
+    prompt.infos.clear();
+    A(C::MasterRest)->trigger();
+    ASSERT_EQ(prompt.infos.size(), 1);
+    EXPECT_TRUE(
+        prompt.infos[0].endsWith(QStringLiteral("\" ist in dieser Version nicht enthalten.")))
+        << prompt.infos[0].toStdString();
 }
 
 }  // namespace

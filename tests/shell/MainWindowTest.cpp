@@ -331,17 +331,28 @@ TEST_F(MainWindowTest, UnconnectedCommandsRunTheirChecksAndOpenNothing) {
     EXPECT_EQ(prompt.errors, QStringList{QString::fromUtf8(kTwoFollowingYears)});
     prompt.errors.clear();
     w.FrYEAR0()->SelectIndex(0);
-    // Commands whose windows are not connected end quietly.
+    // Commands whose windows are not connected open nothing: those of the windows every build
+    // connects end quietly, those of windows this build does not hold say so, and the search
+    // for a client master offers a new data folder (answered No here).
     for (const C c :
-         {C::Neuz,     C::Neuz2020, C::GenReorg, C::SearchY,   C::Asw0,       C::AsciiExport,
-          C::Grupp,    C::ManEdit,  C::ManNew,   C::Passw,     C::MasterSafe, C::MasterRest,
-          C::ManMove,  C::ManDel,   C::ManInfo,  C::ManUpdate, C::ManInsert,  C::Reorg,
-          C::ReorgAll, C::NewY,     C::DelFirst, C::DelLast,   C::SafeYear,   C::SafeAll,
-          C::RestYear, C::RestAll,  C::AfaCo})
+         {C::Neuz, C::Neuz2020, C::GenReorg, C::Asw0, C::Grupp, C::ManEdit, C::ManNew, C::Passw,
+          C::ManDel, C::Reorg, C::ReorgAll, C::NewY, C::DelFirst, C::DelLast, C::AfaCo})
         A(c)->trigger();
-    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompt.infos.isEmpty()) << prompt.infos.join(QLatin1Char('|')).toStdString();
+    const C notHeld[] = {C::AsciiExport, C::MasterSafe, C::MasterRest, C::ManMove,
+                         C::ManInfo,     C::ManUpdate,  C::ManInsert,  C::SafeYear,
+                         C::SafeAll,     C::RestYear,   C::RestAll};
+    for (const C c : notHeld) {
+        prompt.infos.clear();
+        A(c)->trigger();
+        ASSERT_EQ(prompt.infos.size(), 1) << static_cast<int>(c);
+        EXPECT_EQ(prompt.infos[0], QStringLiteral("\"%1\" ist in dieser Version nicht enthalten.")
+                                       .arg(A(c)->text().remove(QLatin1Char('&'))));
+    }
     EXPECT_TRUE(prompt.questions.isEmpty());
-    EXPECT_TRUE(prompt.infos.isEmpty());
+    A(C::SearchY)->trigger();
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('|')).toStdString();
     // The client master stays open and the client selected.
     EXPECT_TRUE(dm->MasterOpen());
     EXPECT_EQ(w.CurrentClientNumber(), QStringLiteral("001"));
