@@ -196,48 +196,55 @@ struct DbfTable::Pending {
 
 DbfTable::DbfTable() = default;
 
-void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
-                      const CodePage* codePage) {
-    const std::string p = path.string();
+namespace {
+
+// Checks each field and brings it to its canonical form: upper-case name, fixed lengths.
+void NormalizeFieldDef(FieldDef& f, const std::string& p) {
+    f.name = UpperAscii(f.name);
+    if (!ValidFieldName(f.name)) throw XbaseError(p, "ungültiger Feldname '" + f.name + "'");
+    switch (f.type) {
+        case 'C':
+            if (f.length < 1 || f.length > 254)
+                throw XbaseError(p, "Textfeld " + f.name + ": Länge 1 bis 254 erwartet");
+            f.decimals = 0;
+            break;
+        case 'N':
+        case 'F':
+            if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
+                (f.decimals > 0 && f.decimals > f.length - 2))
+                throw XbaseError(p,
+                                 "Zahlenfeld " + f.name + ": ungültige Länge oder Dezimalstellen");
+            break;
+        case 'D':
+            f.length = 8;
+            f.decimals = 0;
+            break;
+        case 'L':
+            f.length = 1;
+            f.decimals = 0;
+            break;
+        default:
+            throw XbaseError(p, "Feld " + f.name + ": Typ '" + std::string(1, f.type) +
+                                    "' wird nicht unterstützt");
+    }
+}
+
+void CheckFieldDefs(std::vector<FieldDef>& fields, const std::string& p) {
     if (fields.empty()) throw XbaseError(p, "eine Tabelle braucht mindestens ein Feld");
     if (fields.size() > 255) throw XbaseError(p, "zu viele Felder");
     for (auto& f : fields) {
-        f.name = UpperAscii(f.name);
-        if (!ValidFieldName(f.name)) throw XbaseError(p, "ungültiger Feldname '" + f.name + "'");
-        switch (f.type) {
-            case 'C':
-                if (f.length < 1 || f.length > 254)
-                    throw XbaseError(p, "Textfeld " + f.name + ": Länge 1 bis 254 erwartet");
-                f.decimals = 0;
-                break;
-            case 'N':
-            case 'F':
-                if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
-                    (f.decimals > 0 && f.decimals > f.length - 2))
-                    throw XbaseError(
-                        p, "Zahlenfeld " + f.name + ": ungültige Länge oder Dezimalstellen");
-                break;
-            case 'D':
-                f.length = 8;
-                f.decimals = 0;
-                break;
-            case 'L':
-                f.length = 1;
-                f.decimals = 0;
-                break;
-            default:
-                throw XbaseError(p, "Feld " + f.name + ": Typ '" + std::string(1, f.type) +
-                                        "' wird nicht unterstützt");
-        }
+        NormalizeFieldDef(f, p);
         for (const auto& g : fields) {
             if (&g != &f && EqualsNoCase(g.name, f.name))
                 throw XbaseError(p, "Feld " + f.name + " doppelt");
         }
     }
-    const int recordLength = LayoutFields(fields, p);
-    const CodePage& cp = codePage ? *codePage : CodePage::InstallationDefault();
-    const int headerLength = 32 + kDescriptorSize * static_cast<int>(fields.size()) + 1;
+}
 
+// The whole file of an empty table: header, field descriptors, terminator and end mark.
+std::string EmptyTableBytes(const std::vector<FieldDef>& fields, int recordLength,
+                            const CodePage& cp) {
+    const int headerLength = 32 + kDescriptorSize * static_cast<int>(fields.size()) + 1;
     std::string bytes(static_cast<size_t>(headerLength) + 1, '\0');
     auto* h = reinterpret_cast<unsigned char*>(bytes.data());
     h[0] = 0x03;
@@ -257,9 +264,13 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
     }
     h[headerLength - 1] = kTerminator;
     h[headerLength] = static_cast<unsigned char>(kEndMark);
+    return bytes;
+}
 
-    // The file is written under a temporary name and takes its own only when complete, so
-    // that nobody ever finds half a header; an existing table is never replaced.
+// The file is written under a temporary name and takes its own only when complete, so
+// that nobody ever finds half a header; an existing table is never replaced.
+void WriteNewTable(const fs::path& path, const std::string& bytes) {
+    const std::string p = path.string();
     struct stat st;
     if (::stat(p.c_str(), &st) == 0)
         throw XbaseError(p, "Tabelle kann nicht angelegt werden: " + SystemErrorText(EEXIST));
@@ -283,6 +294,17 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
         throw XbaseError(p, "Tabelle kann nicht angelegt werden: " + why);
     }
     if (sync) journal::SyncDirectory(path.parent_path());
+}
+
+}  // namespace
+
+void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
+                      const CodePage* codePage) {
+    const std::string p = path.string();
+    CheckFieldDefs(fields, p);
+    const int recordLength = LayoutFields(fields, p);
+    const CodePage& cp = codePage ? *codePage : CodePage::InstallationDefault();
+    WriteNewTable(path, EmptyTableBytes(fields, recordLength, cp));
 }
 
 std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions options) {
@@ -962,8 +984,23 @@ void DbfTable::DiscardIndexChanges() {
     if (m_index && m_index->HasChanges()) m_index->Reload();
 }
 
+// What a statement writes into the table, as runs of bytes in file order, with what the
+// runs point into besides the pending records.
+struct DbfTable::CommitPlan {
+    struct Run {
+        uint64_t offset;
+        const char* data;
+        size_t size;
+    };
+    std::vector<Run> runs;
+    std::vector<std::pair<uint32_t, size_t>> changed;  // (record, slot) in record order
+    uint64_t appendAt = 0;                             // where the first new record goes
+    uint32_t appendedCount = 0;
+    std::array<char, 7> stamp{};
+    char flags = 0;
+};
+
 void DbfTable::Apply(Pending& p) {
-    const auto length = static_cast<size_t>(m_recordLength);
     const bool indexChanged = m_index && m_index->HasChanges();
     const auto appendedCount = static_cast<uint32_t>(p.appended.Size());
     if (p.slots.empty() && appendedCount == 0 && p.flags < 0 && !indexChanged) return;
@@ -971,41 +1008,8 @@ void DbfTable::Apply(Pending& p) {
     const bool journaled = settings.journal && !m_scratch;
     const bool synced = settings.syncJournal && !m_scratch;
 
-    // What the statement writes into the table, as runs of bytes in file order: changed
-    // records (neighbours in one run), the appended ones, the end mark, the header.
-    struct Run {
-        uint64_t offset;
-        const char* data;
-        size_t size;
-    };
-    std::vector<Run> runs;
-    std::vector<std::pair<uint32_t, size_t>> changed(p.slots.begin(), p.slots.end());
-    std::sort(changed.begin(), changed.end());
-    for (size_t i = 0; i < changed.size(); ++i) {
-        const char* data = p.changed.At(changed[i].second);
-        if (i > 0 && changed[i].first == changed[i - 1].first + 1 &&
-            runs.back().data + runs.back().size == data) {
-            runs.back().size += length;
-        } else {
-            runs.push_back({RecordOffset(changed[i].first), data, length});
-        }
-    }
-    const uint64_t appendAt = RecordOffset(p.baseCount + uint64_t(1));
-    for (size_t i = 0; i < appendedCount;) {
-        const size_t n = p.appended.RunFrom(i);
-        runs.push_back({appendAt + i * length, p.appended.At(i), n * length});
-        i += n;
-    }
-    std::array<char, 7> stamp{};
-    if (appendedCount > 0) {
-        // The end mark goes with the last record.
-        p.appended.At(appendedCount - 1)[length] = kEndMark;
-        ++runs.back().size;
-        stamp = ChangeStamp(p.baseCount + appendedCount);
-        runs.push_back({kStampOffset, stamp.data(), stamp.size()});
-    }
-    const char flags = static_cast<char>(p.flags);
-    if (p.flags >= 0) runs.push_back({kFlagsOffset, &flags, 1});
+    CommitPlan plan;
+    PlanCommit(p, plan);
 
     // Readers wait until the statement is whole.
     FileLock* lock = WriteLock();
@@ -1019,38 +1023,87 @@ void DbfTable::Apply(Pending& p) {
 
     journal::Undo undo;
     if (journaled) {
-        undo.tableLength = p.baseLength;
-        auto keep = [&](uint64_t offset, uint64_t end) {
-            end = std::min(end, undo.tableLength);
-            if (offset >= end) return;
-            journal::UndoEntry entry{journal::kTableFile, offset,
-                                     std::string(static_cast<size_t>(end - offset), '\0')};
-            ReadAt(offset, entry.bytes.data(), entry.bytes.size());
-            undo.entries.push_back(std::move(entry));
-        };
-        for (const auto& [recno, slot] : changed) {
-            const Pending::Span& span = p.spans[slot];
-            if (span.lo < span.hi)
-                undo.entries.push_back({journal::kTableFile, RecordOffset(recno) + span.lo,
-                                        p.originals.substr(span.at, span.hi - span.lo)});
-        }
-        if (appendedCount > 0) {
-            keep(appendAt, appendAt + uint64_t(appendedCount) * length + 1);
-            undo.entries.push_back(
-                {journal::kTableFile, kStampOffset, std::string(p.stamp.data(), p.stamp.size())});
-        }
-        if (p.flags >= 0) keep(kFlagsOffset, kFlagsOffset + 1);
-        if (indexChanged) {
-            undo.indexLength = m_index->DiskLength();
-            m_index->ForEachOverwrittenPage([&](uint32_t offset, std::string bytes) {
-                undo.entries.push_back({journal::kIndexFile, offset, std::move(bytes)});
-            });
-        }
+        CollectUndo(p, plan, indexChanged, undo);
         // When this fails, nothing was written.
         journal::WriteTo(JournalForWriting(), m_journal, undo, synced);
     }
+    WriteCommit(plan, undo, indexChanged, journaled, synced);
+    if (p.flags >= 0) m_tableFlags = static_cast<uint8_t>(p.flags);
+    m_count = p.baseCount + appendedCount;
+}
+
+// The runs: changed records (neighbours in one run), the appended ones, the end mark, the
+// header.
+void DbfTable::PlanCommit(Pending& p, CommitPlan& plan) const {
+    const auto length = static_cast<size_t>(m_recordLength);
+    auto& runs = plan.runs;
+    auto& changed = plan.changed;
+    changed.assign(p.slots.begin(), p.slots.end());
+    std::sort(changed.begin(), changed.end());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const char* data = p.changed.At(changed[i].second);
+        if (i > 0 && changed[i].first == changed[i - 1].first + 1 &&
+            runs.back().data + runs.back().size == data) {
+            runs.back().size += length;
+        } else {
+            runs.push_back({RecordOffset(changed[i].first), data, length});
+        }
+    }
+    plan.appendedCount = static_cast<uint32_t>(p.appended.Size());
+    plan.appendAt = RecordOffset(p.baseCount + uint64_t(1));
+    for (size_t i = 0; i < plan.appendedCount;) {
+        const size_t n = p.appended.RunFrom(i);
+        runs.push_back({plan.appendAt + i * length, p.appended.At(i), n * length});
+        i += n;
+    }
+    if (plan.appendedCount > 0) {
+        // The end mark goes with the last record.
+        p.appended.At(plan.appendedCount - 1)[length] = kEndMark;
+        ++runs.back().size;
+        plan.stamp = ChangeStamp(p.baseCount + plan.appendedCount);
+        runs.push_back({kStampOffset, plan.stamp.data(), plan.stamp.size()});
+    }
+    plan.flags = static_cast<char>(p.flags);
+    if (p.flags >= 0) runs.push_back({kFlagsOffset, &plan.flags, 1});
+}
+
+// What the disk holds where the plan writes, for the journal.
+void DbfTable::CollectUndo(const Pending& p, const CommitPlan& plan, bool indexChanged,
+                           journal::Undo& undo) const {
+    const auto length = static_cast<size_t>(m_recordLength);
+    undo.tableLength = p.baseLength;
+    auto keep = [&](uint64_t offset, uint64_t end) {
+        end = std::min(end, undo.tableLength);
+        if (offset >= end) return;
+        journal::UndoEntry entry{journal::kTableFile, offset,
+                                 std::string(static_cast<size_t>(end - offset), '\0')};
+        ReadAt(offset, entry.bytes.data(), entry.bytes.size());
+        undo.entries.push_back(std::move(entry));
+    };
+    for (const auto& [recno, slot] : plan.changed) {
+        const Pending::Span& span = p.spans[slot];
+        if (span.lo < span.hi)
+            undo.entries.push_back({journal::kTableFile, RecordOffset(recno) + span.lo,
+                                    p.originals.substr(span.at, span.hi - span.lo)});
+    }
+    if (plan.appendedCount > 0) {
+        keep(plan.appendAt, plan.appendAt + uint64_t(plan.appendedCount) * length + 1);
+        undo.entries.push_back(
+            {journal::kTableFile, kStampOffset, std::string(p.stamp.data(), p.stamp.size())});
+    }
+    if (p.flags >= 0) keep(kFlagsOffset, kFlagsOffset + 1);
+    if (indexChanged) {
+        undo.indexLength = m_index->DiskLength();
+        m_index->ForEachOverwrittenPage([&](uint32_t offset, std::string bytes) {
+            undo.entries.push_back({journal::kIndexFile, offset, std::move(bytes)});
+        });
+    }
+}
+
+void DbfTable::WriteCommit(const CommitPlan& plan, const journal::Undo& undo, bool indexChanged,
+                           bool journaled, bool synced) {
     try {
-        for (const Run& run : runs) WriteAt(run.offset, run.data, run.size);
+        for (const CommitPlan::Run& run : plan.runs) WriteAt(run.offset, run.data, run.size);
         if (indexChanged) m_index->Flush();
         if (synced) {
             journal::SyncFile(m_fd, m_path.string());
@@ -1069,8 +1122,6 @@ void DbfTable::Apply(Pending& p) {
         if (m_index) m_index->Reload();
         throw;
     }
-    if (p.flags >= 0) m_tableFlags = static_cast<uint8_t>(p.flags);
-    m_count = p.baseCount + appendedCount;
 }
 
 void DbfTable::StageRecord(uint32_t recno, std::string_view oldBytes, std::string_view newBytes) {

@@ -19,7 +19,8 @@ class CdxFile;
 class CdxTag;
 namespace journal {
 struct Redo;
-}
+struct Undo;
+}  // namespace journal
 
 // Field of a table: C (width), N (width, decimals), D (8), L (1). Names are upper case, at most
 // ten characters.
@@ -221,6 +222,7 @@ public:
 
 private:
     struct Pending;
+    struct CommitPlan;
     class Gate;
 
     DbfTable();
@@ -241,6 +243,11 @@ private:
     void StageRecord(uint32_t recno, std::string_view oldBytes, std::string_view newBytes);
     void EndStatement(bool commit);
     void Apply(Pending& pending);
+    void PlanCommit(Pending& pending, CommitPlan& plan) const;
+    void CollectUndo(const Pending& pending, const CommitPlan& plan, bool indexChanged,
+                     journal::Undo& undo) const;
+    void WriteCommit(const CommitPlan& plan, const journal::Undo& undo, bool indexChanged,
+                     bool journaled, bool synced);
     void DiscardIndexChanges();
     void CommitRedo(const journal::Redo& redo);
     void EnterRead();
