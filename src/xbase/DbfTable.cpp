@@ -547,6 +547,27 @@ void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
     if (!PwriteFully(m_fd, offset, src, n)) Fail("Schreiben fehlgeschlagen: " + ErrnoText());
 }
 
+namespace {
+
+// One field descriptor as the file has it; the checks are the caller's.
+FieldDef DecodeDescriptor(const unsigned char* d) {
+    FieldDef f;
+    size_t nameLen = 0;
+    while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+    f.name =
+        UpperAscii(TrimRightBlanks(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
+    f.type = static_cast<char>(d[11]);
+    f.length = d[16];
+    f.decimals = d[17];
+    if (f.type == 'C' && f.decimals > 0) {
+        f.length += 256 * f.decimals;  // wide character fields of FoxPro
+        f.decimals = 0;
+    }
+    return f;
+}
+
+}  // namespace
+
 void DbfTable::ReadHeader() {
     const uint64_t fileSize = FileSize();
     if (fileSize < 32)
@@ -571,7 +592,11 @@ void DbfTable::ReadHeader() {
              " übersteigt die Dateigröße " + std::to_string(fileSize));
     if (m_recordLength < 2)
         Fail("beschädigter Dateikopf: Satzlänge " + std::to_string(m_recordLength));
+    ReadFieldDescriptors();
+    CheckFieldLayout();
+}
 
+void DbfTable::ReadFieldDescriptors() {
     std::string desc(static_cast<size_t>(m_headerLength) - 32, '\0');
     ReadAt(32, desc.data(), desc.size());
     m_fields.clear();
@@ -583,19 +608,8 @@ void DbfTable::ReadHeader() {
             break;
         }
         if (pos + kDescriptorSize > desc.size()) break;
-        const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
-        FieldDef f;
-        size_t nameLen = 0;
-        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
-        f.name = UpperAscii(
-            TrimRightBlanks(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
-        f.type = static_cast<char>(d[11]);
-        f.length = d[16];
-        f.decimals = d[17];
-        if (f.type == 'C' && f.decimals > 0) {
-            f.length += 256 * f.decimals;  // wide character fields of FoxPro
-            f.decimals = 0;
-        }
+        const FieldDef f =
+            DecodeDescriptor(reinterpret_cast<const unsigned char*>(desc.data() + pos));
         if (f.name.empty())
             Fail("beschädigter Dateikopf: Feld " + std::to_string(m_fields.size() + 1) +
                  " hat keinen Namen");
@@ -605,6 +619,10 @@ void DbfTable::ReadHeader() {
     }
     if (!terminated) Fail("beschädigter Dateikopf: den Feldbeschreibungen fehlt die Endmarke");
     if (m_fields.empty()) Fail("beschädigter Dateikopf: keine Felder");
+}
+
+// The fields must fill the record length exactly; fills in their offsets.
+void DbfTable::CheckFieldLayout() {
     std::vector<FieldDef> laid = m_fields;
     const int expected = LayoutFields(laid, m_path.string());
     if (expected != m_recordLength)
@@ -741,71 +759,92 @@ Value DbfTable::DecodeField(const char* rec, int field) const {
     }
 }
 
+namespace {
+
+[[noreturn]] void FailField(const fs::path& path, const FieldDef& f, const std::string& why) {
+    throw ValueError(path.string(), "Feld " + f.name + ": " + why);
+}
+
+void EncodeText(char* dst, const FieldDef& f, const Value& value, const CodePage& codePage,
+                const fs::path& path) {
+    if (value.IsNull()) {
+        std::memset(dst, ' ', f.length);
+        return;
+    }
+    if (!value.IsText()) FailField(path, f, "erwartet Text, gefunden: '" + value.ToString() + "'");
+    std::string bytes;
+    std::string bad;
+    if (!codePage.FromUtf8(value.Text(), bytes, &bad))
+        FailField(path, f,
+                  "das Zeichen '" + bad + "' in '" + value.Text() + "' gibt es nicht in Codepage " +
+                      std::to_string(codePage.Number()));
+    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+    if (static_cast<int>(bytes.size()) > f.length)
+        FailField(path, f,
+                  "'" + value.Text() + "' ist länger als " + std::to_string(f.length) + " Zeichen");
+    std::memcpy(dst, bytes.data(), bytes.size());
+    std::memset(dst + bytes.size(), ' ', f.length - bytes.size());
+}
+
+void EncodeNumber(char* dst, const FieldDef& f, const Value& value, const fs::path& path) {
+    if (value.IsNull()) {
+        std::memset(dst, ' ', f.length);
+        return;
+    }
+    if (!value.IsNumber())
+        FailField(path, f, "erwartet eine Zahl, gefunden: '" + value.ToString() + "'");
+    const std::string text = DecimalText(value.Number(), f.decimals);
+    if (text.empty()) FailField(path, f, "'" + value.ToString() + "' ist keine endliche Zahl");
+    if (static_cast<int>(text.size()) > f.length)
+        FailField(path, f,
+                  "der Wert " + text + " passt nicht in Breite " + std::to_string(f.length) +
+                      " mit " + std::to_string(f.decimals) + " Dezimalstellen");
+    std::memset(dst, ' ', f.length - text.size());
+    std::memcpy(dst + f.length - text.size(), text.data(), text.size());
+}
+
+void EncodeDate(char* dst, const FieldDef& f, const Value& value, const fs::path& path) {
+    if (value.IsNull()) {
+        std::memset(dst, ' ', 8);
+        return;
+    }
+    if (!value.IsDate())
+        FailField(path, f, "erwartet ein Datum, gefunden: '" + value.ToString() + "'");
+    if (!value.AsDate().IsNull() && !value.AsDate().IsValid())
+        FailField(path, f, "ungültiges Datum " + value.AsDate().ToDbf());
+    const std::string text = value.AsDate().ToDbf();
+    std::memcpy(dst, text.data(), 8);
+}
+
+void EncodeLogical(char* dst, const FieldDef& f, const Value& value, const fs::path& path) {
+    if (value.IsNull()) {
+        dst[0] = ' ';
+        return;
+    }
+    if (!value.IsBool())
+        FailField(path, f, "erwartet einen Wahrheitswert, gefunden: '" + value.ToString() + "'");
+    dst[0] = value.Bool() ? 'T' : 'F';
+}
+
+}  // namespace
+
 void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
     const FieldDef& f = m_fields.at(field);
     char* dst = rec + f.offset;
-    auto fail = [&](const std::string& why) {
-        throw ValueError(m_path.string(), "Feld " + f.name + ": " + why);
-    };
     switch (f.type) {
-        case 'C': {
-            if (value.IsNull()) {
-                std::memset(dst, ' ', f.length);
-                return;
-            }
-            if (!value.IsText()) fail("erwartet Text, gefunden: '" + value.ToString() + "'");
-            std::string bytes;
-            std::string bad;
-            if (!m_codePage->FromUtf8(value.Text(), bytes, &bad))
-                fail("das Zeichen '" + bad + "' in '" + value.Text() +
-                     "' gibt es nicht in Codepage " + std::to_string(m_codePage->Number()));
-            while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-            if (static_cast<int>(bytes.size()) > f.length)
-                fail("'" + value.Text() + "' ist länger als " + std::to_string(f.length) +
-                     " Zeichen");
-            std::memcpy(dst, bytes.data(), bytes.size());
-            std::memset(dst + bytes.size(), ' ', f.length - bytes.size());
-            return;
-        }
+        case 'C':
+            return EncodeText(dst, f, value, *m_codePage, m_path);
         case 'N':
-        case 'F': {
-            if (value.IsNull()) {
-                std::memset(dst, ' ', f.length);
-                return;
-            }
-            if (!value.IsNumber()) fail("erwartet eine Zahl, gefunden: '" + value.ToString() + "'");
-            const std::string text = DecimalText(value.Number(), f.decimals);
-            if (text.empty()) fail("'" + value.ToString() + "' ist keine endliche Zahl");
-            if (static_cast<int>(text.size()) > f.length)
-                fail("der Wert " + text + " passt nicht in Breite " + std::to_string(f.length) +
-                     " mit " + std::to_string(f.decimals) + " Dezimalstellen");
-            std::memset(dst, ' ', f.length - text.size());
-            std::memcpy(dst + f.length - text.size(), text.data(), text.size());
-            return;
-        }
-        case 'D': {
-            if (value.IsNull()) {
-                std::memset(dst, ' ', 8);
-                return;
-            }
-            if (!value.IsDate()) fail("erwartet ein Datum, gefunden: '" + value.ToString() + "'");
-            if (!value.AsDate().IsNull() && !value.AsDate().IsValid())
-                fail("ungültiges Datum " + value.AsDate().ToDbf());
-            const std::string text = value.AsDate().ToDbf();
-            std::memcpy(dst, text.data(), 8);
-            return;
-        }
+        case 'F':
+            return EncodeNumber(dst, f, value, m_path);
+        case 'D':
+            return EncodeDate(dst, f, value, m_path);
         case 'L':
-            if (value.IsNull()) {
-                dst[0] = ' ';
-                return;
-            }
-            if (!value.IsBool())
-                fail("erwartet einen Wahrheitswert, gefunden: '" + value.ToString() + "'");
-            dst[0] = value.Bool() ? 'T' : 'F';
-            return;
+            return EncodeLogical(dst, f, value, m_path);
         default:
-            fail("Felder vom Typ '" + std::string(1, f.type) + "' können nicht geschrieben werden");
+            FailField(
+                m_path, f,
+                "Felder vom Typ '" + std::string(1, f.type) + "' können nicht geschrieben werden");
     }
 }
 
@@ -1428,13 +1467,6 @@ void DbfTable::Pack() {
     std::error_code ec;
     if (!m_index && HasStructuralIndex() && fs::exists(cdx, ec))
         Fail("Packen: der Index ist nicht geöffnet und würde ungültig");
-    std::vector<int> fields;
-    std::vector<int> keyLengths;
-    for (const auto& tag : tags) {
-        fields.push_back(FieldIndex(tag.second));
-        keyLengths.push_back(m_fields[fields.back()].length);
-    }
-    const bool sync = CurrentEngineSettings().syncJournal;
 
     const fs::path tmpPath = TempSibling(m_path);
     const std::string tp = tmpPath.string();
@@ -1444,44 +1476,66 @@ void DbfTable::Pack() {
     const fs::path cdxTmp = TempSibling(cdx);
     uint32_t kept = 0;
     try {
-        auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
-            if (!PwriteFully(tfd, offset, src, n))
-                Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
-        };
-        std::string header(static_cast<size_t>(m_headerLength), '\0');
-        ReadAt(0, header.data(), header.size());
-        writeAll(0, header.data(), header.size());
-        // Copy the records that are not deleted, in blocks, and collect their keys.
-        std::vector<std::vector<CdxEntry>> entries(tags.size());
-        std::string out;
-        auto writeOut = [&] {
-            writeAll(RecordOffset(kept + uint64_t(1)) - out.size(), out.data(), out.size());
-            out.clear();
-        };
-        ScanRaw([&](uint32_t, const char* rec) {
-            if (rec[0] == '*') return;
-            out.append(rec, static_cast<size_t>(m_recordLength));
-            ++kept;
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const FieldDef& f = m_fields[fields[i]];
-                entries[i].push_back(
-                    {std::string(rec + f.offset, static_cast<size_t>(f.length)), kept});
-            }
-            if (out.size() >= kScanBlockBytes) writeOut();
-        });
-        writeOut();
-        const char end = kEndMark;
-        writeAll(RecordOffset(kept + uint64_t(1)), &end, 1);
-        const auto stamp = ChangeStamp(kept);
-        writeAll(kStampOffset, stamp.data(), stamp.size());
-        if (sync) journal::SyncFile(tfd, tp);
-        if (!tags.empty()) WriteIndexFile(cdxTmp, tags, keyLengths, std::move(entries));
+        kept = WritePacked(tfd, tp, tags, cdxTmp);
     } catch (...) {
         ::close(tfd);
         ::unlink(tp.c_str());
         throw;
     }
+    SwitchToPacked(tfd, tmpPath, cdx, cdxTmp, !tags.empty(), kept);
+}
 
+// Writes the table without its deleted records into `tfd`, and their tags into `cdxTmp`.
+// Returns how many records it kept.
+uint32_t DbfTable::WritePacked(int tfd, const std::string& tp,
+                               const std::vector<std::pair<std::string, std::string>>& tags,
+                               const fs::path& cdxTmp) {
+    std::vector<int> fields;
+    std::vector<int> keyLengths;
+    for (const auto& tag : tags) {
+        fields.push_back(FieldIndex(tag.second));
+        keyLengths.push_back(m_fields[fields.back()].length);
+    }
+    const bool sync = CurrentEngineSettings().syncJournal;
+    uint32_t kept = 0;
+    auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
+        if (!PwriteFully(tfd, offset, src, n))
+            Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
+    };
+    std::string header(static_cast<size_t>(m_headerLength), '\0');
+    ReadAt(0, header.data(), header.size());
+    writeAll(0, header.data(), header.size());
+    // Copy the records that are not deleted, in blocks, and collect their keys.
+    std::vector<std::vector<CdxEntry>> entries(tags.size());
+    std::string out;
+    auto writeOut = [&] {
+        writeAll(RecordOffset(kept + uint64_t(1)) - out.size(), out.data(), out.size());
+        out.clear();
+    };
+    ScanRaw([&](uint32_t, const char* rec) {
+        if (rec[0] == '*') return;
+        out.append(rec, static_cast<size_t>(m_recordLength));
+        ++kept;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const FieldDef& f = m_fields[fields[i]];
+            entries[i].push_back(
+                {std::string(rec + f.offset, static_cast<size_t>(f.length)), kept});
+        }
+        if (out.size() >= kScanBlockBytes) writeOut();
+    });
+    writeOut();
+    const char end = kEndMark;
+    writeAll(RecordOffset(kept + uint64_t(1)), &end, 1);
+    const auto stamp = ChangeStamp(kept);
+    writeAll(kStampOffset, stamp.data(), stamp.size());
+    if (sync) journal::SyncFile(tfd, tp);
+    if (!tags.empty()) WriteIndexFile(cdxTmp, tags, keyLengths, std::move(entries));
+    return kept;
+}
+
+// The packed files take the names of the old ones.
+void DbfTable::SwitchToPacked(int tfd, const fs::path& tmpPath, const fs::path& cdx,
+                              const fs::path& cdxTmp, bool withIndex, uint32_t kept) {
     // The new file holds the open lock before it takes the name; the old one keeps its own
     // until it is closed, so that nobody writes into it meanwhile.
     m_lock->MoveTo(tfd);
@@ -1492,7 +1546,7 @@ void DbfTable::Pack() {
                           m_path.filename().string(),
                           0,
                           {}});
-    if (!tags.empty())
+    if (withIndex)
         redo.steps.push_back({journal::RedoStep::Rename,
                               cdxTmp.filename().string(),
                               cdx.filename().string(),
@@ -1501,13 +1555,14 @@ void DbfTable::Pack() {
     try {
         CommitRedo(redo);
     } catch (...) {
+        std::error_code ec;
         if (!JournalIsHot() && fs::exists(tmpPath, ec)) {
             // Nothing was replaced: go on with the old files.
             m_lock->MoveTo(m_fd);
             ::close(tfd);
-            ::unlink(tp.c_str());
+            ::unlink(tmpPath.c_str());
             ::unlink(cdxTmp.c_str());
-            if (!tags.empty()) AdoptIndex(CdxFile::Open(cdx, true));
+            if (withIndex) AdoptIndex(CdxFile::Open(cdx, true));
         } else {
             ::close(m_fd);
             m_fd = tfd;
@@ -1519,7 +1574,7 @@ void DbfTable::Pack() {
     m_fd = tfd;
     m_fileId = {0, 0};
     m_count = kept;
-    if (!tags.empty()) AdoptIndex(CdxFile::Open(cdx, true));
+    if (withIndex) AdoptIndex(CdxFile::Open(cdx, true));
 }
 
 }  // namespace xbase

@@ -227,6 +227,8 @@ private:
 
     DbfTable();
     void ReadHeader();
+    void ReadFieldDescriptors();
+    void CheckFieldLayout();
     void OpenIndex();
     void AdoptIndex(std::unique_ptr<CdxFile> index);
     int TagField(const CdxTag& tag) const;
@@ -266,6 +268,12 @@ private:
     void CloseFile();
     std::filesystem::path IndexPath() const;
     std::vector<std::pair<std::string, std::string>> RebuildableTags(const char* what);
+    uint32_t WritePacked(int tfd, const std::string& tempPath,
+                         const std::vector<std::pair<std::string, std::string>>& tags,
+                         const std::filesystem::path& indexTemp);
+    void SwitchToPacked(int tfd, const std::filesystem::path& tempPath,
+                        const std::filesystem::path& index, const std::filesystem::path& indexTemp,
+                        bool withIndex, uint32_t kept);
     uint64_t FileSize() const;
     uint32_t HeaderCount() const;  // the record count as the header has it
     uint64_t RecordsOnDisk(uint64_t fileSize) const;
