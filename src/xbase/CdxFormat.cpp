@@ -83,41 +83,33 @@ int LeafSizer::Bytes(size_t begin, size_t end) const {
     return static_cast<int>(end - begin) * LayoutFor(format.keyLength, maxRec).bytes + keyBytes;
 }
 
-Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
-                const std::string& fileName) {
-    Node node;
-    node.offset = offset;
-    node.attr = GetLe16(page);
-    const int count = GetLe16(page + 2);
-    node.left = GetLe32(page + 4);
-    node.right = GetLe32(page + 8);
-    const int kl = format.keyLength;
-    if (node.attr > (kAttrRoot | kAttrLeaf)) {
-        Corrupt(fileName, offset, "ungültige Knotenattribute " + std::to_string(node.attr));
-    }
-    node.items.resize(static_cast<size_t>(count));
-    if (!node.IsLeaf()) {
-        if (count > InteriorCapacity(kl)) {
-            Corrupt(fileName, offset,
-                    "Schlüsselanzahl " + std::to_string(count) + " passt nicht in den Knoten");
-        }
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* e = page + kInteriorHeaderSize + i * (kl + 8);
-            Item& it = node.items[static_cast<size_t>(i)];
-            it.key.assign(reinterpret_cast<const char*>(e), static_cast<size_t>(kl));
-            // Some writers pad interior keys with zeros instead of the filler.
-            if (format.filler != 0) {
-                for (size_t k = it.key.size(); k > 0 && it.key[k - 1] == '\0'; --k) {
-                    it.key[k - 1] = static_cast<char>(format.filler);
-                }
-            }
-            it.recno = GetBe32(e + kl);
-            it.child = GetBe32(e + kl + 4);
-        }
-        return node;
-    }
+namespace {
 
-    if (count == 0) return node;
+void DecodeInteriorItems(const uint8_t* page, int count, const KeyFormat& format, Node& node,
+                         const std::string& fileName) {
+    const int kl = format.keyLength;
+    if (count > InteriorCapacity(kl)) {
+        Corrupt(fileName, node.offset,
+                "Schlüsselanzahl " + std::to_string(count) + " passt nicht in den Knoten");
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* e = page + kInteriorHeaderSize + i * (kl + 8);
+        Item& it = node.items[static_cast<size_t>(i)];
+        it.key.assign(reinterpret_cast<const char*>(e), static_cast<size_t>(kl));
+        // Some writers pad interior keys with zeros instead of the filler.
+        if (format.filler != 0) {
+            for (size_t k = it.key.size(); k > 0 && it.key[k - 1] == '\0'; --k) {
+                it.key[k - 1] = static_cast<char>(format.filler);
+            }
+        }
+        it.recno = GetBe32(e + kl);
+        it.child = GetBe32(e + kl + 4);
+    }
+}
+
+// The bit layout of a leaf's entries, from its header.
+LeafLayout ReadLeafLayout(const uint8_t* page, int count, uint32_t offset,
+                          const std::string& fileName) {
     LeafLayout l;
     l.recMask = GetLe32(page + 14);
     l.dupMask = page[18];
@@ -137,6 +129,14 @@ Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
         Corrupt(fileName, offset,
                 "Schlüsselanzahl " + std::to_string(count) + " passt nicht in den Knoten");
     }
+    return l;
+}
+
+void DecodeLeafItems(const uint8_t* page, int count, const KeyFormat& format, Node& node,
+                     const std::string& fileName) {
+    const int kl = format.keyLength;
+    const uint32_t offset = node.offset;
+    const LeafLayout l = ReadLeafLayout(page, count, offset, fileName);
     const int entriesEnd = kLeafHeaderSize + count * l.bytes;
     int keyEnd = static_cast<int>(kPageSize);
     std::string prev;
@@ -167,6 +167,75 @@ Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
         it.key.append(static_cast<size_t>(trail), static_cast<char>(format.filler));
         prev = it.key;
     }
+}
+
+void PutNodeHeader(uint8_t* page, const Node& node) {
+    std::memset(page, 0, kPageSize);
+    PutLe16(page, node.attr);
+    PutLe16(page + 2, static_cast<uint16_t>(node.items.size()));
+    PutLe32(page + 4, node.left);
+    PutLe32(page + 8, node.right);
+}
+
+bool EncodeInterior(uint8_t* page, const Node& node, int kl) {
+    if (static_cast<int>(node.items.size()) > InteriorCapacity(kl)) return false;
+    PutNodeHeader(page, node);
+    for (size_t i = 0; i < node.items.size(); ++i) {
+        uint8_t* e = page + kInteriorHeaderSize + i * static_cast<size_t>(kl + 8);
+        const Item& it = node.items[i];
+        std::memcpy(e, it.key.data(), static_cast<size_t>(kl));
+        PutBe32(e + kl, it.recno);
+        PutBe32(e + kl + 4, it.child);
+    }
+    return true;
+}
+
+// Writes the entries and keys of a leaf whose duplicate and trailing counts are known.
+void PutLeafEntries(uint8_t* page, const Node& node, int kl, const LeafLayout& l,
+                    const std::vector<uint8_t>& dups, const std::vector<uint8_t>& trails) {
+    int pos = kLeafHeaderSize;
+    int keyEnd = static_cast<int>(kPageSize);
+    for (size_t i = 0; i < node.items.size(); ++i) {
+        const Item& it = node.items[i];
+        const int dup = dups[i];
+        const int trail = trails[i];
+        const int storedLen = kl - dup - trail;
+        keyEnd -= storedLen;
+        std::memcpy(page + keyEnd, it.key.data() + dup, static_cast<size_t>(storedLen));
+        uint64_t raw = (it.recno & l.recMask) | (static_cast<uint64_t>(dup) << l.recBits) |
+                       (static_cast<uint64_t>(trail) << (l.recBits + l.dupBits));
+        for (int b = 0; b < l.bytes; ++b) page[pos + b] = static_cast<uint8_t>(raw >> (8 * b));
+        pos += l.bytes;
+    }
+    PutLe16(page + 12, static_cast<uint16_t>(keyEnd - pos));
+    PutLe32(page + 14, l.recMask);
+    page[18] = l.dupMask;
+    page[19] = l.trailMask;
+    page[20] = static_cast<uint8_t>(l.recBits);
+    page[21] = static_cast<uint8_t>(l.dupBits);
+    page[22] = static_cast<uint8_t>(l.trailBits);
+    page[23] = static_cast<uint8_t>(l.bytes);
+}
+
+}  // namespace
+
+Node DecodeNode(const uint8_t* page, uint32_t offset, const KeyFormat& format,
+                const std::string& fileName) {
+    Node node;
+    node.offset = offset;
+    node.attr = GetLe16(page);
+    const int count = GetLe16(page + 2);
+    node.left = GetLe32(page + 4);
+    node.right = GetLe32(page + 8);
+    if (node.attr > (kAttrRoot | kAttrLeaf)) {
+        Corrupt(fileName, offset, "ungültige Knotenattribute " + std::to_string(node.attr));
+    }
+    node.items.resize(static_cast<size_t>(count));
+    if (!node.IsLeaf()) {
+        DecodeInteriorItems(page, count, format, node, fileName);
+    } else if (count > 0) {
+        DecodeLeafItems(page, count, format, node, fileName);
+    }
     return node;
 }
 
@@ -175,22 +244,7 @@ bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
     for (const Item& it : node.items) {
         if (it.key.size() != static_cast<size_t>(kl)) return false;
     }
-    if (!node.IsLeaf()) {
-        if (static_cast<int>(node.items.size()) > InteriorCapacity(kl)) return false;
-        std::memset(page, 0, kPageSize);
-        PutLe16(page, node.attr);
-        PutLe16(page + 2, static_cast<uint16_t>(node.items.size()));
-        PutLe32(page + 4, node.left);
-        PutLe32(page + 8, node.right);
-        for (size_t i = 0; i < node.items.size(); ++i) {
-            uint8_t* e = page + kInteriorHeaderSize + i * static_cast<size_t>(kl + 8);
-            const Item& it = node.items[i];
-            std::memcpy(e, it.key.data(), static_cast<size_t>(kl));
-            PutBe32(e + kl, it.recno);
-            PutBe32(e + kl + 4, it.child);
-        }
-        return true;
-    }
+    if (!node.IsLeaf()) return EncodeInterior(page, node, kl);
 
     // Sizing pass: duplicate and trailing counts of every entry.
     const size_t n = node.items.size();
@@ -211,33 +265,8 @@ bool EncodeNode(uint8_t* page, const Node& node, const KeyFormat& format) {
     const LeafLayout l = LayoutFor(kl, maxRec);
     if (static_cast<int>(n) * l.bytes + keyBytes > kLeafArea) return false;
 
-    std::memset(page, 0, kPageSize);
-    PutLe16(page, node.attr);
-    PutLe16(page + 2, static_cast<uint16_t>(n));
-    PutLe32(page + 4, node.left);
-    PutLe32(page + 8, node.right);
-    int pos = kLeafHeaderSize;
-    int keyEnd = static_cast<int>(kPageSize);
-    for (size_t i = 0; i < n; ++i) {
-        const Item& it = node.items[i];
-        const int dup = dups[i];
-        const int trail = trails[i];
-        const int storedLen = kl - dup - trail;
-        keyEnd -= storedLen;
-        std::memcpy(page + keyEnd, it.key.data() + dup, static_cast<size_t>(storedLen));
-        uint64_t raw = (it.recno & l.recMask) | (static_cast<uint64_t>(dup) << l.recBits) |
-                       (static_cast<uint64_t>(trail) << (l.recBits + l.dupBits));
-        for (int b = 0; b < l.bytes; ++b) page[pos + b] = static_cast<uint8_t>(raw >> (8 * b));
-        pos += l.bytes;
-    }
-    PutLe16(page + 12, static_cast<uint16_t>(keyEnd - pos));
-    PutLe32(page + 14, l.recMask);
-    page[18] = l.dupMask;
-    page[19] = l.trailMask;
-    page[20] = static_cast<uint8_t>(l.recBits);
-    page[21] = static_cast<uint8_t>(l.dupBits);
-    page[22] = static_cast<uint8_t>(l.trailBits);
-    page[23] = static_cast<uint8_t>(l.bytes);
+    PutNodeHeader(page, node);
+    PutLeafEntries(page, node, kl, l, dups, trails);
     return true;
 }
 

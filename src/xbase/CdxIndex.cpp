@@ -278,6 +278,10 @@ private:
     // Node pages and header pages of a tag, or nothing when its tree is damaged (then the pages
     // stay unused rather than being handed out while something may still point to them).
     std::vector<uint32_t> PagesOf(CdxTagImpl& tag);
+    std::string CheckTagDefinition(std::string_view name, std::string_view expression,
+                                   int keyLength);
+    void PointDirectoryTo(const std::string& upper, uint32_t header, CdxTagImpl* old);
+    void AddToOrder(CdxTagImpl* tag);
 
     PageFile m_file;
     Tree m_directory;
@@ -514,9 +518,9 @@ std::vector<uint32_t> CdxFileImpl::PagesOf(CdxTagImpl& tag) {
     return pages;
 }
 
-CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expression, int keyLength,
-                               std::vector<CdxEntry> entries) {
-    RequireWritable();
+// Checks the name, expression and key length of a new tag; returns the name in upper case.
+std::string CdxFileImpl::CheckTagDefinition(std::string_view name, std::string_view expression,
+                                            int keyLength) {
     if (name.empty() || name.size() > static_cast<size_t>(kTagNameLength)) {
         m_file.Fail("Tagname '" + std::string(name) + "' muss 1 bis 10 Zeichen haben");
     }
@@ -528,7 +532,7 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
             m_file.Fail("ungültiger Tagname '" + std::string(name) + "'");
         }
     }
-    const std::string upper = UpperAscii(name);
+    std::string upper = UpperAscii(name);
     if (expression.empty() || expression.size() > kMaxExpressionLength ||
         expression.find('\0') != std::string_view::npos) {
         m_file.Fail("Tag " + upper + ": der Schlüsselausdruck muss 1 bis 510 Zeichen haben");
@@ -537,6 +541,13 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
         m_file.Fail("Tag " + upper + ": Schlüssellänge " + std::to_string(keyLength) +
                     " liegt nicht zwischen 1 und 240");
     }
+    return upper;
+}
+
+CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expression, int keyLength,
+                               std::vector<CdxEntry> entries) {
+    RequireWritable();
+    const std::string upper = CheckTagDefinition(name, expression, keyLength);
     m_file.Trim();
 
     const KeyFormat format{keyLength, ' '};
@@ -557,14 +568,7 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     tree.Build(items);
 
     CdxTagImpl* old = FindLive(upper);
-    std::vector<uint32_t> oldPages;
-    if (old) {
-        oldPages = PagesOf(*old);
-        m_directory.Remove(DirectoryKey(upper), old->Info().header);
-    }
-    m_directory.Insert(DirectoryKey(upper), header);
-    for (uint32_t page : oldPages) m_file.Release(page);
-
+    PointDirectoryTo(upper, header, old);
     TagInfo info;
     info.header = header;
     info.keyLength = keyLength;
@@ -572,13 +576,27 @@ CdxTag& CdxFileImpl::CreateTag(std::string_view name, std::string_view expressio
     info.expression = std::string(expression);
     CdxTagImpl* tag = Adopt(upper, info);
     tag->SetKeyFiller(format.filler);
-    if (!old) {
-        m_order.push_back(tag);
-        std::sort(m_order.begin(), m_order.end(), [](CdxTagImpl* a, CdxTagImpl* b) {
-            return DirectoryKey(a->Name()) < DirectoryKey(b->Name());
-        });
-    }
+    if (!old) AddToOrder(tag);
     return *tag;
+}
+
+// The directory entry of `upper` points to the tag at `header`; the pages of the tag it
+// replaces, if any, are free afterwards.
+void CdxFileImpl::PointDirectoryTo(const std::string& upper, uint32_t header, CdxTagImpl* old) {
+    std::vector<uint32_t> oldPages;
+    if (old) {
+        oldPages = PagesOf(*old);
+        m_directory.Remove(DirectoryKey(upper), old->Info().header);
+    }
+    m_directory.Insert(DirectoryKey(upper), header);
+    for (uint32_t page : oldPages) m_file.Release(page);
+}
+
+void CdxFileImpl::AddToOrder(CdxTagImpl* tag) {
+    m_order.push_back(tag);
+    std::sort(m_order.begin(), m_order.end(), [](CdxTagImpl* a, CdxTagImpl* b) {
+        return DirectoryKey(a->Name()) < DirectoryKey(b->Name());
+    });
 }
 
 void CdxFileImpl::DropTag(std::string_view name) {

@@ -196,48 +196,55 @@ struct DbfTable::Pending {
 
 DbfTable::DbfTable() = default;
 
-void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
-                      const CodePage* codePage) {
-    const std::string p = path.string();
+namespace {
+
+// Checks each field and brings it to its canonical form: upper-case name, fixed lengths.
+void NormalizeFieldDef(FieldDef& f, const std::string& p) {
+    f.name = UpperAscii(f.name);
+    if (!ValidFieldName(f.name)) throw XbaseError(p, "ungültiger Feldname '" + f.name + "'");
+    switch (f.type) {
+        case 'C':
+            if (f.length < 1 || f.length > 254)
+                throw XbaseError(p, "Textfeld " + f.name + ": Länge 1 bis 254 erwartet");
+            f.decimals = 0;
+            break;
+        case 'N':
+        case 'F':
+            if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
+                (f.decimals > 0 && f.decimals > f.length - 2))
+                throw XbaseError(p,
+                                 "Zahlenfeld " + f.name + ": ungültige Länge oder Dezimalstellen");
+            break;
+        case 'D':
+            f.length = 8;
+            f.decimals = 0;
+            break;
+        case 'L':
+            f.length = 1;
+            f.decimals = 0;
+            break;
+        default:
+            throw XbaseError(p, "Feld " + f.name + ": Typ '" + std::string(1, f.type) +
+                                    "' wird nicht unterstützt");
+    }
+}
+
+void CheckFieldDefs(std::vector<FieldDef>& fields, const std::string& p) {
     if (fields.empty()) throw XbaseError(p, "eine Tabelle braucht mindestens ein Feld");
     if (fields.size() > 255) throw XbaseError(p, "zu viele Felder");
     for (auto& f : fields) {
-        f.name = UpperAscii(f.name);
-        if (!ValidFieldName(f.name)) throw XbaseError(p, "ungültiger Feldname '" + f.name + "'");
-        switch (f.type) {
-            case 'C':
-                if (f.length < 1 || f.length > 254)
-                    throw XbaseError(p, "Textfeld " + f.name + ": Länge 1 bis 254 erwartet");
-                f.decimals = 0;
-                break;
-            case 'N':
-            case 'F':
-                if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
-                    (f.decimals > 0 && f.decimals > f.length - 2))
-                    throw XbaseError(
-                        p, "Zahlenfeld " + f.name + ": ungültige Länge oder Dezimalstellen");
-                break;
-            case 'D':
-                f.length = 8;
-                f.decimals = 0;
-                break;
-            case 'L':
-                f.length = 1;
-                f.decimals = 0;
-                break;
-            default:
-                throw XbaseError(p, "Feld " + f.name + ": Typ '" + std::string(1, f.type) +
-                                        "' wird nicht unterstützt");
-        }
+        NormalizeFieldDef(f, p);
         for (const auto& g : fields) {
             if (&g != &f && EqualsNoCase(g.name, f.name))
                 throw XbaseError(p, "Feld " + f.name + " doppelt");
         }
     }
-    const int recordLength = LayoutFields(fields, p);
-    const CodePage& cp = codePage ? *codePage : CodePage::InstallationDefault();
-    const int headerLength = 32 + kDescriptorSize * static_cast<int>(fields.size()) + 1;
+}
 
+// The whole file of an empty table: header, field descriptors, terminator and end mark.
+std::string EmptyTableBytes(const std::vector<FieldDef>& fields, int recordLength,
+                            const CodePage& cp) {
+    const int headerLength = 32 + kDescriptorSize * static_cast<int>(fields.size()) + 1;
     std::string bytes(static_cast<size_t>(headerLength) + 1, '\0');
     auto* h = reinterpret_cast<unsigned char*>(bytes.data());
     h[0] = 0x03;
@@ -257,9 +264,13 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
     }
     h[headerLength - 1] = kTerminator;
     h[headerLength] = static_cast<unsigned char>(kEndMark);
+    return bytes;
+}
 
-    // The file is written under a temporary name and takes its own only when complete, so
-    // that nobody ever finds half a header; an existing table is never replaced.
+// The file is written under a temporary name and takes its own only when complete, so
+// that nobody ever finds half a header; an existing table is never replaced.
+void WriteNewTable(const fs::path& path, const std::string& bytes) {
+    const std::string p = path.string();
     struct stat st;
     if (::stat(p.c_str(), &st) == 0)
         throw XbaseError(p, "Tabelle kann nicht angelegt werden: " + SystemErrorText(EEXIST));
@@ -283,6 +294,17 @@ void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
         throw XbaseError(p, "Tabelle kann nicht angelegt werden: " + why);
     }
     if (sync) journal::SyncDirectory(path.parent_path());
+}
+
+}  // namespace
+
+void DbfTable::Create(const fs::path& path, std::vector<FieldDef> fields,
+                      const CodePage* codePage) {
+    const std::string p = path.string();
+    CheckFieldDefs(fields, p);
+    const int recordLength = LayoutFields(fields, p);
+    const CodePage& cp = codePage ? *codePage : CodePage::InstallationDefault();
+    WriteNewTable(path, EmptyTableBytes(fields, recordLength, cp));
 }
 
 std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, OpenOptions options) {
@@ -525,6 +547,27 @@ void DbfTable::WriteAt(uint64_t offset, const char* src, size_t n) const {
     if (!PwriteFully(m_fd, offset, src, n)) Fail("Schreiben fehlgeschlagen: " + ErrnoText());
 }
 
+namespace {
+
+// One field descriptor as the file has it; the checks are the caller's.
+FieldDef DecodeDescriptor(const unsigned char* d) {
+    FieldDef f;
+    size_t nameLen = 0;
+    while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+    f.name =
+        UpperAscii(TrimRightBlanks(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
+    f.type = static_cast<char>(d[11]);
+    f.length = d[16];
+    f.decimals = d[17];
+    if (f.type == 'C' && f.decimals > 0) {
+        f.length += 256 * f.decimals;  // wide character fields of FoxPro
+        f.decimals = 0;
+    }
+    return f;
+}
+
+}  // namespace
+
 void DbfTable::ReadHeader() {
     const uint64_t fileSize = FileSize();
     if (fileSize < 32)
@@ -549,7 +592,11 @@ void DbfTable::ReadHeader() {
              " übersteigt die Dateigröße " + std::to_string(fileSize));
     if (m_recordLength < 2)
         Fail("beschädigter Dateikopf: Satzlänge " + std::to_string(m_recordLength));
+    ReadFieldDescriptors();
+    CheckFieldLayout();
+}
 
+void DbfTable::ReadFieldDescriptors() {
     std::string desc(static_cast<size_t>(m_headerLength) - 32, '\0');
     ReadAt(32, desc.data(), desc.size());
     m_fields.clear();
@@ -561,19 +608,8 @@ void DbfTable::ReadHeader() {
             break;
         }
         if (pos + kDescriptorSize > desc.size()) break;
-        const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
-        FieldDef f;
-        size_t nameLen = 0;
-        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
-        f.name = UpperAscii(
-            TrimRightBlanks(std::string_view(reinterpret_cast<const char*>(d), nameLen)));
-        f.type = static_cast<char>(d[11]);
-        f.length = d[16];
-        f.decimals = d[17];
-        if (f.type == 'C' && f.decimals > 0) {
-            f.length += 256 * f.decimals;  // wide character fields of FoxPro
-            f.decimals = 0;
-        }
+        const FieldDef f =
+            DecodeDescriptor(reinterpret_cast<const unsigned char*>(desc.data() + pos));
         if (f.name.empty())
             Fail("beschädigter Dateikopf: Feld " + std::to_string(m_fields.size() + 1) +
                  " hat keinen Namen");
@@ -583,6 +619,10 @@ void DbfTable::ReadHeader() {
     }
     if (!terminated) Fail("beschädigter Dateikopf: den Feldbeschreibungen fehlt die Endmarke");
     if (m_fields.empty()) Fail("beschädigter Dateikopf: keine Felder");
+}
+
+// The fields must fill the record length exactly; fills in their offsets.
+void DbfTable::CheckFieldLayout() {
     std::vector<FieldDef> laid = m_fields;
     const int expected = LayoutFields(laid, m_path.string());
     if (expected != m_recordLength)
@@ -719,71 +759,92 @@ Value DbfTable::DecodeField(const char* rec, int field) const {
     }
 }
 
+namespace {
+
+[[noreturn]] void FailField(const fs::path& path, const FieldDef& f, const std::string& why) {
+    throw ValueError(path.string(), "Feld " + f.name + ": " + why);
+}
+
+void EncodeText(char* dst, const FieldDef& f, const Value& value, const CodePage& codePage,
+                const fs::path& path) {
+    if (value.IsNull()) {
+        std::memset(dst, ' ', f.length);
+        return;
+    }
+    if (!value.IsText()) FailField(path, f, "erwartet Text, gefunden: '" + value.ToString() + "'");
+    std::string bytes;
+    std::string bad;
+    if (!codePage.FromUtf8(value.Text(), bytes, &bad))
+        FailField(path, f,
+                  "das Zeichen '" + bad + "' in '" + value.Text() + "' gibt es nicht in Codepage " +
+                      std::to_string(codePage.Number()));
+    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+    if (static_cast<int>(bytes.size()) > f.length)
+        FailField(path, f,
+                  "'" + value.Text() + "' ist länger als " + std::to_string(f.length) + " Zeichen");
+    std::memcpy(dst, bytes.data(), bytes.size());
+    std::memset(dst + bytes.size(), ' ', f.length - bytes.size());
+}
+
+void EncodeNumber(char* dst, const FieldDef& f, const Value& value, const fs::path& path) {
+    if (value.IsNull()) {
+        std::memset(dst, ' ', f.length);
+        return;
+    }
+    if (!value.IsNumber())
+        FailField(path, f, "erwartet eine Zahl, gefunden: '" + value.ToString() + "'");
+    const std::string text = DecimalText(value.Number(), f.decimals);
+    if (text.empty()) FailField(path, f, "'" + value.ToString() + "' ist keine endliche Zahl");
+    if (static_cast<int>(text.size()) > f.length)
+        FailField(path, f,
+                  "der Wert " + text + " passt nicht in Breite " + std::to_string(f.length) +
+                      " mit " + std::to_string(f.decimals) + " Dezimalstellen");
+    std::memset(dst, ' ', f.length - text.size());
+    std::memcpy(dst + f.length - text.size(), text.data(), text.size());
+}
+
+void EncodeDate(char* dst, const FieldDef& f, const Value& value, const fs::path& path) {
+    if (value.IsNull()) {
+        std::memset(dst, ' ', 8);
+        return;
+    }
+    if (!value.IsDate())
+        FailField(path, f, "erwartet ein Datum, gefunden: '" + value.ToString() + "'");
+    if (!value.AsDate().IsNull() && !value.AsDate().IsValid())
+        FailField(path, f, "ungültiges Datum " + value.AsDate().ToDbf());
+    const std::string text = value.AsDate().ToDbf();
+    std::memcpy(dst, text.data(), 8);
+}
+
+void EncodeLogical(char* dst, const FieldDef& f, const Value& value, const fs::path& path) {
+    if (value.IsNull()) {
+        dst[0] = ' ';
+        return;
+    }
+    if (!value.IsBool())
+        FailField(path, f, "erwartet einen Wahrheitswert, gefunden: '" + value.ToString() + "'");
+    dst[0] = value.Bool() ? 'T' : 'F';
+}
+
+}  // namespace
+
 void DbfTable::EncodeField(char* rec, int field, const Value& value) const {
     const FieldDef& f = m_fields.at(field);
     char* dst = rec + f.offset;
-    auto fail = [&](const std::string& why) {
-        throw ValueError(m_path.string(), "Feld " + f.name + ": " + why);
-    };
     switch (f.type) {
-        case 'C': {
-            if (value.IsNull()) {
-                std::memset(dst, ' ', f.length);
-                return;
-            }
-            if (!value.IsText()) fail("erwartet Text, gefunden: '" + value.ToString() + "'");
-            std::string bytes;
-            std::string bad;
-            if (!m_codePage->FromUtf8(value.Text(), bytes, &bad))
-                fail("das Zeichen '" + bad + "' in '" + value.Text() +
-                     "' gibt es nicht in Codepage " + std::to_string(m_codePage->Number()));
-            while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-            if (static_cast<int>(bytes.size()) > f.length)
-                fail("'" + value.Text() + "' ist länger als " + std::to_string(f.length) +
-                     " Zeichen");
-            std::memcpy(dst, bytes.data(), bytes.size());
-            std::memset(dst + bytes.size(), ' ', f.length - bytes.size());
-            return;
-        }
+        case 'C':
+            return EncodeText(dst, f, value, *m_codePage, m_path);
         case 'N':
-        case 'F': {
-            if (value.IsNull()) {
-                std::memset(dst, ' ', f.length);
-                return;
-            }
-            if (!value.IsNumber()) fail("erwartet eine Zahl, gefunden: '" + value.ToString() + "'");
-            const std::string text = DecimalText(value.Number(), f.decimals);
-            if (text.empty()) fail("'" + value.ToString() + "' ist keine endliche Zahl");
-            if (static_cast<int>(text.size()) > f.length)
-                fail("der Wert " + text + " passt nicht in Breite " + std::to_string(f.length) +
-                     " mit " + std::to_string(f.decimals) + " Dezimalstellen");
-            std::memset(dst, ' ', f.length - text.size());
-            std::memcpy(dst + f.length - text.size(), text.data(), text.size());
-            return;
-        }
-        case 'D': {
-            if (value.IsNull()) {
-                std::memset(dst, ' ', 8);
-                return;
-            }
-            if (!value.IsDate()) fail("erwartet ein Datum, gefunden: '" + value.ToString() + "'");
-            if (!value.AsDate().IsNull() && !value.AsDate().IsValid())
-                fail("ungültiges Datum " + value.AsDate().ToDbf());
-            const std::string text = value.AsDate().ToDbf();
-            std::memcpy(dst, text.data(), 8);
-            return;
-        }
+        case 'F':
+            return EncodeNumber(dst, f, value, m_path);
+        case 'D':
+            return EncodeDate(dst, f, value, m_path);
         case 'L':
-            if (value.IsNull()) {
-                dst[0] = ' ';
-                return;
-            }
-            if (!value.IsBool())
-                fail("erwartet einen Wahrheitswert, gefunden: '" + value.ToString() + "'");
-            dst[0] = value.Bool() ? 'T' : 'F';
-            return;
+            return EncodeLogical(dst, f, value, m_path);
         default:
-            fail("Felder vom Typ '" + std::string(1, f.type) + "' können nicht geschrieben werden");
+            FailField(
+                m_path, f,
+                "Felder vom Typ '" + std::string(1, f.type) + "' können nicht geschrieben werden");
     }
 }
 
@@ -962,8 +1023,23 @@ void DbfTable::DiscardIndexChanges() {
     if (m_index && m_index->HasChanges()) m_index->Reload();
 }
 
+// What a statement writes into the table, as runs of bytes in file order, with what the
+// runs point into besides the pending records.
+struct DbfTable::CommitPlan {
+    struct Run {
+        uint64_t offset;
+        const char* data;
+        size_t size;
+    };
+    std::vector<Run> runs;
+    std::vector<std::pair<uint32_t, size_t>> changed;  // (record, slot) in record order
+    uint64_t appendAt = 0;                             // where the first new record goes
+    uint32_t appendedCount = 0;
+    std::array<char, 7> stamp{};
+    char flags = 0;
+};
+
 void DbfTable::Apply(Pending& p) {
-    const auto length = static_cast<size_t>(m_recordLength);
     const bool indexChanged = m_index && m_index->HasChanges();
     const auto appendedCount = static_cast<uint32_t>(p.appended.Size());
     if (p.slots.empty() && appendedCount == 0 && p.flags < 0 && !indexChanged) return;
@@ -971,41 +1047,8 @@ void DbfTable::Apply(Pending& p) {
     const bool journaled = settings.journal && !m_scratch;
     const bool synced = settings.syncJournal && !m_scratch;
 
-    // What the statement writes into the table, as runs of bytes in file order: changed
-    // records (neighbours in one run), the appended ones, the end mark, the header.
-    struct Run {
-        uint64_t offset;
-        const char* data;
-        size_t size;
-    };
-    std::vector<Run> runs;
-    std::vector<std::pair<uint32_t, size_t>> changed(p.slots.begin(), p.slots.end());
-    std::sort(changed.begin(), changed.end());
-    for (size_t i = 0; i < changed.size(); ++i) {
-        const char* data = p.changed.At(changed[i].second);
-        if (i > 0 && changed[i].first == changed[i - 1].first + 1 &&
-            runs.back().data + runs.back().size == data) {
-            runs.back().size += length;
-        } else {
-            runs.push_back({RecordOffset(changed[i].first), data, length});
-        }
-    }
-    const uint64_t appendAt = RecordOffset(p.baseCount + uint64_t(1));
-    for (size_t i = 0; i < appendedCount;) {
-        const size_t n = p.appended.RunFrom(i);
-        runs.push_back({appendAt + i * length, p.appended.At(i), n * length});
-        i += n;
-    }
-    std::array<char, 7> stamp{};
-    if (appendedCount > 0) {
-        // The end mark goes with the last record.
-        p.appended.At(appendedCount - 1)[length] = kEndMark;
-        ++runs.back().size;
-        stamp = ChangeStamp(p.baseCount + appendedCount);
-        runs.push_back({kStampOffset, stamp.data(), stamp.size()});
-    }
-    const char flags = static_cast<char>(p.flags);
-    if (p.flags >= 0) runs.push_back({kFlagsOffset, &flags, 1});
+    CommitPlan plan;
+    PlanCommit(p, plan);
 
     // Readers wait until the statement is whole.
     FileLock* lock = WriteLock();
@@ -1019,38 +1062,87 @@ void DbfTable::Apply(Pending& p) {
 
     journal::Undo undo;
     if (journaled) {
-        undo.tableLength = p.baseLength;
-        auto keep = [&](uint64_t offset, uint64_t end) {
-            end = std::min(end, undo.tableLength);
-            if (offset >= end) return;
-            journal::UndoEntry entry{journal::kTableFile, offset,
-                                     std::string(static_cast<size_t>(end - offset), '\0')};
-            ReadAt(offset, entry.bytes.data(), entry.bytes.size());
-            undo.entries.push_back(std::move(entry));
-        };
-        for (const auto& [recno, slot] : changed) {
-            const Pending::Span& span = p.spans[slot];
-            if (span.lo < span.hi)
-                undo.entries.push_back({journal::kTableFile, RecordOffset(recno) + span.lo,
-                                        p.originals.substr(span.at, span.hi - span.lo)});
-        }
-        if (appendedCount > 0) {
-            keep(appendAt, appendAt + uint64_t(appendedCount) * length + 1);
-            undo.entries.push_back(
-                {journal::kTableFile, kStampOffset, std::string(p.stamp.data(), p.stamp.size())});
-        }
-        if (p.flags >= 0) keep(kFlagsOffset, kFlagsOffset + 1);
-        if (indexChanged) {
-            undo.indexLength = m_index->DiskLength();
-            m_index->ForEachOverwrittenPage([&](uint32_t offset, std::string bytes) {
-                undo.entries.push_back({journal::kIndexFile, offset, std::move(bytes)});
-            });
-        }
+        CollectUndo(p, plan, indexChanged, undo);
         // When this fails, nothing was written.
         journal::WriteTo(JournalForWriting(), m_journal, undo, synced);
     }
+    WriteCommit(plan, undo, indexChanged, journaled, synced);
+    if (p.flags >= 0) m_tableFlags = static_cast<uint8_t>(p.flags);
+    m_count = p.baseCount + appendedCount;
+}
+
+// The runs: changed records (neighbours in one run), the appended ones, the end mark, the
+// header.
+void DbfTable::PlanCommit(Pending& p, CommitPlan& plan) const {
+    const auto length = static_cast<size_t>(m_recordLength);
+    auto& runs = plan.runs;
+    auto& changed = plan.changed;
+    changed.assign(p.slots.begin(), p.slots.end());
+    std::sort(changed.begin(), changed.end());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const char* data = p.changed.At(changed[i].second);
+        if (i > 0 && changed[i].first == changed[i - 1].first + 1 &&
+            runs.back().data + runs.back().size == data) {
+            runs.back().size += length;
+        } else {
+            runs.push_back({RecordOffset(changed[i].first), data, length});
+        }
+    }
+    plan.appendedCount = static_cast<uint32_t>(p.appended.Size());
+    plan.appendAt = RecordOffset(p.baseCount + uint64_t(1));
+    for (size_t i = 0; i < plan.appendedCount;) {
+        const size_t n = p.appended.RunFrom(i);
+        runs.push_back({plan.appendAt + i * length, p.appended.At(i), n * length});
+        i += n;
+    }
+    if (plan.appendedCount > 0) {
+        // The end mark goes with the last record.
+        p.appended.At(plan.appendedCount - 1)[length] = kEndMark;
+        ++runs.back().size;
+        plan.stamp = ChangeStamp(p.baseCount + plan.appendedCount);
+        runs.push_back({kStampOffset, plan.stamp.data(), plan.stamp.size()});
+    }
+    plan.flags = static_cast<char>(p.flags);
+    if (p.flags >= 0) runs.push_back({kFlagsOffset, &plan.flags, 1});
+}
+
+// What the disk holds where the plan writes, for the journal.
+void DbfTable::CollectUndo(const Pending& p, const CommitPlan& plan, bool indexChanged,
+                           journal::Undo& undo) const {
+    const auto length = static_cast<size_t>(m_recordLength);
+    undo.tableLength = p.baseLength;
+    auto keep = [&](uint64_t offset, uint64_t end) {
+        end = std::min(end, undo.tableLength);
+        if (offset >= end) return;
+        journal::UndoEntry entry{journal::kTableFile, offset,
+                                 std::string(static_cast<size_t>(end - offset), '\0')};
+        ReadAt(offset, entry.bytes.data(), entry.bytes.size());
+        undo.entries.push_back(std::move(entry));
+    };
+    for (const auto& [recno, slot] : plan.changed) {
+        const Pending::Span& span = p.spans[slot];
+        if (span.lo < span.hi)
+            undo.entries.push_back({journal::kTableFile, RecordOffset(recno) + span.lo,
+                                    p.originals.substr(span.at, span.hi - span.lo)});
+    }
+    if (plan.appendedCount > 0) {
+        keep(plan.appendAt, plan.appendAt + uint64_t(plan.appendedCount) * length + 1);
+        undo.entries.push_back(
+            {journal::kTableFile, kStampOffset, std::string(p.stamp.data(), p.stamp.size())});
+    }
+    if (p.flags >= 0) keep(kFlagsOffset, kFlagsOffset + 1);
+    if (indexChanged) {
+        undo.indexLength = m_index->DiskLength();
+        m_index->ForEachOverwrittenPage([&](uint32_t offset, std::string bytes) {
+            undo.entries.push_back({journal::kIndexFile, offset, std::move(bytes)});
+        });
+    }
+}
+
+void DbfTable::WriteCommit(const CommitPlan& plan, const journal::Undo& undo, bool indexChanged,
+                           bool journaled, bool synced) {
     try {
-        for (const Run& run : runs) WriteAt(run.offset, run.data, run.size);
+        for (const CommitPlan::Run& run : plan.runs) WriteAt(run.offset, run.data, run.size);
         if (indexChanged) m_index->Flush();
         if (synced) {
             journal::SyncFile(m_fd, m_path.string());
@@ -1069,8 +1161,6 @@ void DbfTable::Apply(Pending& p) {
         if (m_index) m_index->Reload();
         throw;
     }
-    if (p.flags >= 0) m_tableFlags = static_cast<uint8_t>(p.flags);
-    m_count = p.baseCount + appendedCount;
 }
 
 void DbfTable::StageRecord(uint32_t recno, std::string_view oldBytes, std::string_view newBytes) {
@@ -1377,13 +1467,6 @@ void DbfTable::Pack() {
     std::error_code ec;
     if (!m_index && HasStructuralIndex() && fs::exists(cdx, ec))
         Fail("Packen: der Index ist nicht geöffnet und würde ungültig");
-    std::vector<int> fields;
-    std::vector<int> keyLengths;
-    for (const auto& tag : tags) {
-        fields.push_back(FieldIndex(tag.second));
-        keyLengths.push_back(m_fields[fields.back()].length);
-    }
-    const bool sync = CurrentEngineSettings().syncJournal;
 
     const fs::path tmpPath = TempSibling(m_path);
     const std::string tp = tmpPath.string();
@@ -1393,44 +1476,66 @@ void DbfTable::Pack() {
     const fs::path cdxTmp = TempSibling(cdx);
     uint32_t kept = 0;
     try {
-        auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
-            if (!PwriteFully(tfd, offset, src, n))
-                Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
-        };
-        std::string header(static_cast<size_t>(m_headerLength), '\0');
-        ReadAt(0, header.data(), header.size());
-        writeAll(0, header.data(), header.size());
-        // Copy the records that are not deleted, in blocks, and collect their keys.
-        std::vector<std::vector<CdxEntry>> entries(tags.size());
-        std::string out;
-        auto writeOut = [&] {
-            writeAll(RecordOffset(kept + uint64_t(1)) - out.size(), out.data(), out.size());
-            out.clear();
-        };
-        ScanRaw([&](uint32_t, const char* rec) {
-            if (rec[0] == '*') return;
-            out.append(rec, static_cast<size_t>(m_recordLength));
-            ++kept;
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const FieldDef& f = m_fields[fields[i]];
-                entries[i].push_back(
-                    {std::string(rec + f.offset, static_cast<size_t>(f.length)), kept});
-            }
-            if (out.size() >= kScanBlockBytes) writeOut();
-        });
-        writeOut();
-        const char end = kEndMark;
-        writeAll(RecordOffset(kept + uint64_t(1)), &end, 1);
-        const auto stamp = ChangeStamp(kept);
-        writeAll(kStampOffset, stamp.data(), stamp.size());
-        if (sync) journal::SyncFile(tfd, tp);
-        if (!tags.empty()) WriteIndexFile(cdxTmp, tags, keyLengths, std::move(entries));
+        kept = WritePacked(tfd, tp, tags, cdxTmp);
     } catch (...) {
         ::close(tfd);
         ::unlink(tp.c_str());
         throw;
     }
+    SwitchToPacked(tfd, tmpPath, cdx, cdxTmp, !tags.empty(), kept);
+}
 
+// Writes the table without its deleted records into `tfd`, and their tags into `cdxTmp`.
+// Returns how many records it kept.
+uint32_t DbfTable::WritePacked(int tfd, const std::string& tp,
+                               const std::vector<std::pair<std::string, std::string>>& tags,
+                               const fs::path& cdxTmp) {
+    std::vector<int> fields;
+    std::vector<int> keyLengths;
+    for (const auto& tag : tags) {
+        fields.push_back(FieldIndex(tag.second));
+        keyLengths.push_back(m_fields[fields.back()].length);
+    }
+    const bool sync = CurrentEngineSettings().syncJournal;
+    uint32_t kept = 0;
+    auto writeAll = [&](uint64_t offset, const char* src, size_t n) {
+        if (!PwriteFully(tfd, offset, src, n))
+            Fail("Packen: " + tp + " kann nicht geschrieben werden: " + ErrnoText());
+    };
+    std::string header(static_cast<size_t>(m_headerLength), '\0');
+    ReadAt(0, header.data(), header.size());
+    writeAll(0, header.data(), header.size());
+    // Copy the records that are not deleted, in blocks, and collect their keys.
+    std::vector<std::vector<CdxEntry>> entries(tags.size());
+    std::string out;
+    auto writeOut = [&] {
+        writeAll(RecordOffset(kept + uint64_t(1)) - out.size(), out.data(), out.size());
+        out.clear();
+    };
+    ScanRaw([&](uint32_t, const char* rec) {
+        if (rec[0] == '*') return;
+        out.append(rec, static_cast<size_t>(m_recordLength));
+        ++kept;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const FieldDef& f = m_fields[fields[i]];
+            entries[i].push_back(
+                {std::string(rec + f.offset, static_cast<size_t>(f.length)), kept});
+        }
+        if (out.size() >= kScanBlockBytes) writeOut();
+    });
+    writeOut();
+    const char end = kEndMark;
+    writeAll(RecordOffset(kept + uint64_t(1)), &end, 1);
+    const auto stamp = ChangeStamp(kept);
+    writeAll(kStampOffset, stamp.data(), stamp.size());
+    if (sync) journal::SyncFile(tfd, tp);
+    if (!tags.empty()) WriteIndexFile(cdxTmp, tags, keyLengths, std::move(entries));
+    return kept;
+}
+
+// The packed files take the names of the old ones.
+void DbfTable::SwitchToPacked(int tfd, const fs::path& tmpPath, const fs::path& cdx,
+                              const fs::path& cdxTmp, bool withIndex, uint32_t kept) {
     // The new file holds the open lock before it takes the name; the old one keeps its own
     // until it is closed, so that nobody writes into it meanwhile.
     m_lock->MoveTo(tfd);
@@ -1441,7 +1546,7 @@ void DbfTable::Pack() {
                           m_path.filename().string(),
                           0,
                           {}});
-    if (!tags.empty())
+    if (withIndex)
         redo.steps.push_back({journal::RedoStep::Rename,
                               cdxTmp.filename().string(),
                               cdx.filename().string(),
@@ -1450,13 +1555,14 @@ void DbfTable::Pack() {
     try {
         CommitRedo(redo);
     } catch (...) {
+        std::error_code ec;
         if (!JournalIsHot() && fs::exists(tmpPath, ec)) {
             // Nothing was replaced: go on with the old files.
             m_lock->MoveTo(m_fd);
             ::close(tfd);
-            ::unlink(tp.c_str());
+            ::unlink(tmpPath.c_str());
             ::unlink(cdxTmp.c_str());
-            if (!tags.empty()) AdoptIndex(CdxFile::Open(cdx, true));
+            if (withIndex) AdoptIndex(CdxFile::Open(cdx, true));
         } else {
             ::close(m_fd);
             m_fd = tfd;
@@ -1468,7 +1574,7 @@ void DbfTable::Pack() {
     m_fd = tfd;
     m_fileId = {0, 0};
     m_count = kept;
-    if (!tags.empty()) AdoptIndex(CdxFile::Open(cdx, true));
+    if (withIndex) AdoptIndex(CdxFile::Open(cdx, true));
 }
 
 }  // namespace xbase

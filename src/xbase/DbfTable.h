@@ -19,7 +19,8 @@ class CdxFile;
 class CdxTag;
 namespace journal {
 struct Redo;
-}
+struct Undo;
+}  // namespace journal
 
 // Field of a table: C (width), N (width, decimals), D (8), L (1). Names are upper case, at most
 // ten characters.
@@ -221,10 +222,13 @@ public:
 
 private:
     struct Pending;
+    struct CommitPlan;
     class Gate;
 
     DbfTable();
     void ReadHeader();
+    void ReadFieldDescriptors();
+    void CheckFieldLayout();
     void OpenIndex();
     void AdoptIndex(std::unique_ptr<CdxFile> index);
     int TagField(const CdxTag& tag) const;
@@ -241,6 +245,11 @@ private:
     void StageRecord(uint32_t recno, std::string_view oldBytes, std::string_view newBytes);
     void EndStatement(bool commit);
     void Apply(Pending& pending);
+    void PlanCommit(Pending& pending, CommitPlan& plan) const;
+    void CollectUndo(const Pending& pending, const CommitPlan& plan, bool indexChanged,
+                     journal::Undo& undo) const;
+    void WriteCommit(const CommitPlan& plan, const journal::Undo& undo, bool indexChanged,
+                     bool journaled, bool synced);
     void DiscardIndexChanges();
     void CommitRedo(const journal::Redo& redo);
     void EnterRead();
@@ -259,6 +268,12 @@ private:
     void CloseFile();
     std::filesystem::path IndexPath() const;
     std::vector<std::pair<std::string, std::string>> RebuildableTags(const char* what);
+    uint32_t WritePacked(int tfd, const std::string& tempPath,
+                         const std::vector<std::pair<std::string, std::string>>& tags,
+                         const std::filesystem::path& indexTemp);
+    void SwitchToPacked(int tfd, const std::filesystem::path& tempPath,
+                        const std::filesystem::path& index, const std::filesystem::path& indexTemp,
+                        bool withIndex, uint32_t kept);
     uint64_t FileSize() const;
     uint32_t HeaderCount() const;  // the record count as the header has it
     uint64_t RecordsOnDisk(uint64_t fileSize) const;

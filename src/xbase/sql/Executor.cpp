@@ -840,92 +840,127 @@ bool Compatible(Value::Type type, char field) {
     return false;
 }
 
+// The fields an INSERT fills, in the order of its values: all of them when it names none.
+std::vector<int> InsertColumns(const DbfTable& table, const InsertStatement& s,
+                               Compiler& compiler) {
+    std::vector<int> columns;
+    if (s.columns.empty()) {
+        for (int i = 0; i < table.FieldCount(); ++i) columns.push_back(i);
+        return columns;
+    }
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+        const int field = table.FieldIndex(s.columns[i]);
+        if (field < 0) compiler.Fail("unbekanntes Feld " + s.columns[i], s.columnOffsets[i]);
+        if (std::find(columns.begin(), columns.end(), field) != columns.end())
+            compiler.Fail("Feld " + s.columns[i] + " doppelt", s.columnOffsets[i]);
+        columns.push_back(field);
+    }
+    return columns;
+}
+
+// The records of INSERT ... VALUES.
+std::vector<Record> ValueRecords(const DbfTable& table, const InsertStatement& s,
+                                 const std::vector<int>& columns, Compiler& compiler) {
+    const auto& fields = table.Fields();
+    std::vector<Record> records;
+    const RowContext empty;
+    for (const auto& row : s.rows) {
+        if (row.size() != columns.size())
+            compiler.Fail("Anzahl der Werte (" + std::to_string(row.size()) +
+                              ") passt nicht zur Anzahl der Felder (" +
+                              std::to_string(columns.size()) + ")",
+                          row.front()->offset);
+        Record record = table.NewRecord();
+        for (size_t i = 0; i < row.size(); ++i) {
+            const FieldDef& f = fields[static_cast<size_t>(columns[i])];
+            NodePtr node = compiler.ForField(compiler.Compile(*row[i]), f, row[i]->offset);
+            record.Set(columns[i], ToValue(node->Eval(empty)));
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void CheckSelectColumns(SelectRunner& runner, const DbfTable& table, const InsertStatement& s,
+                        const std::vector<int>& columns, Compiler& compiler) {
+    const auto& fields = table.Fields();
+    const auto& items = runner.Items();
+    if (items.size() != columns.size())
+        compiler.Fail("Anzahl der Spalten (" + std::to_string(items.size()) +
+                          ") passt nicht zur Anzahl der Felder (" + std::to_string(columns.size()) +
+                          ")",
+                      s.select->items.front().offset);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const FieldDef& f = fields[static_cast<size_t>(columns[i])];
+        if (!Compatible(items[i].column.type, f.type))
+            compiler.Fail("Spalte " + items[i].column.name + " passt nicht zu Feld " + f.name,
+                          s.select->items.front().offset);
+    }
+}
+
+// Appends the selected records byte for byte (tables of one layout), in one statement.
+int64_t CopyWholeRecords(SelectRunner& runner, DbfTable& table) {
+    DbfTable::Statement writing = table.BeginStatement();
+    int64_t count = 0;
+    const size_t length = static_cast<size_t>(table.RecordLength());
+    constexpr uint32_t kBatch = 4096;
+    std::string batch;
+    batch.reserve(kBatch * length);
+    uint32_t inBatch = 0;
+    auto flush = [&] {
+        if (inBatch == 0) return;
+        table.AppendRaw(batch.data(), inBatch);
+        batch.clear();
+        inBatch = 0;
+    };
+    runner.ScanMatching([&](const char* rec) {
+        batch.append(rec, length);
+        batch[batch.size() - length] = ' ';
+        ++count;
+        if (++inBatch == kBatch) flush();
+    });
+    flush();
+    writing.Commit();
+    return count;
+}
+
+// The records of INSERT ... SELECT in the general case.
+std::vector<Record> SelectedRecords(SelectRunner& runner, const DbfTable& table,
+                                    const std::vector<int>& columns, std::string_view statement,
+                                    size_t offset) {
+    const auto& fields = table.Fields();
+    std::vector<Record> records;
+    const Result rows = runner.Run();
+    for (size_t r = 0; r < rows.RowCount(); ++r) {
+        Record record = table.NewRecord();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const FieldDef& f = fields[static_cast<size_t>(columns[i])];
+            record.Set(columns[i], ForFieldValue(rows.At(r, i), f, statement, offset));
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 int64_t RunInsert(const Connection& connection, std::string_view statement,
                   const InsertStatement& s, const Params& params) {
     auto table = OpenExisting(connection.TablePath(s.table.file), OpenMode::Shared, true);
     std::vector<ScopeTable> none;
     Compiler compiler(statement, &none, &params);
-    std::vector<int> columns;
-    if (s.columns.empty()) {
-        for (int i = 0; i < table->FieldCount(); ++i) columns.push_back(i);
-    } else {
-        for (size_t i = 0; i < s.columns.size(); ++i) {
-            const int field = table->FieldIndex(s.columns[i]);
-            if (field < 0) compiler.Fail("unbekanntes Feld " + s.columns[i], s.columnOffsets[i]);
-            if (std::find(columns.begin(), columns.end(), field) != columns.end())
-                compiler.Fail("Feld " + s.columns[i] + " doppelt", s.columnOffsets[i]);
-            columns.push_back(field);
-        }
-    }
-    const auto& fields = table->Fields();
+    const std::vector<int> columns = InsertColumns(*table, s, compiler);
     std::vector<Record> records;
     if (!s.select) {
-        const RowContext empty;
-        for (const auto& row : s.rows) {
-            if (row.size() != columns.size())
-                compiler.Fail("Anzahl der Werte (" + std::to_string(row.size()) +
-                                  ") passt nicht zur Anzahl der Felder (" +
-                                  std::to_string(columns.size()) + ")",
-                              row.front()->offset);
-            Record record = table->NewRecord();
-            for (size_t i = 0; i < row.size(); ++i) {
-                const FieldDef& f = fields[static_cast<size_t>(columns[i])];
-                NodePtr node = compiler.ForField(compiler.Compile(*row[i]), f, row[i]->offset);
-                record.Set(columns[i], ToValue(node->Eval(empty)));
-            }
-            records.push_back(std::move(record));
-        }
+        records = ValueRecords(*table, s, columns, compiler);
     } else {
         SelectRunner runner(connection, statement, *s.select, params);
-        const auto& items = runner.Items();
-        if (items.size() != columns.size())
-            compiler.Fail("Anzahl der Spalten (" + std::to_string(items.size()) +
-                              ") passt nicht zur Anzahl der Felder (" +
-                              std::to_string(columns.size()) + ")",
-                          s.select->items.front().offset);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const FieldDef& f = fields[static_cast<size_t>(columns[i])];
-            if (!Compatible(items[i].column.type, f.type))
-                compiler.Fail("Spalte " + items[i].column.name + " passt nicht zu Feld " + f.name,
-                              s.select->items.front().offset);
-        }
+        CheckSelectColumns(runner, *table, s, columns, compiler);
         // The common case, a copy of whole records between tables of one layout, copies the
         // record bytes as they are.
         if (s.columns.empty() && runner.IsWholeRecordScan() &&
-            SameLayout(runner.FromTable(), *table)) {
-            DbfTable::Statement writing = table->BeginStatement();
-            int64_t count = 0;
-            const size_t length = static_cast<size_t>(table->RecordLength());
-            constexpr uint32_t kBatch = 4096;
-            std::string batch;
-            batch.reserve(kBatch * length);
-            uint32_t inBatch = 0;
-            auto flush = [&] {
-                if (inBatch == 0) return;
-                table->AppendRaw(batch.data(), inBatch);
-                batch.clear();
-                inBatch = 0;
-            };
-            runner.ScanMatching([&](const char* rec) {
-                batch.append(rec, length);
-                batch[batch.size() - length] = ' ';
-                ++count;
-                if (++inBatch == kBatch) flush();
-            });
-            flush();
-            writing.Commit();
-            return count;
-        }
-        const Result rows = runner.Run();
-        for (size_t r = 0; r < rows.RowCount(); ++r) {
-            Record record = table->NewRecord();
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const FieldDef& f = fields[static_cast<size_t>(columns[i])];
-                record.Set(columns[i], ForFieldValue(rows.At(r, i), f, statement,
-                                                     s.select->items.front().offset));
-            }
-            records.push_back(std::move(record));
-        }
+            SameLayout(runner.FromTable(), *table))
+            return CopyWholeRecords(runner, *table);
+        records =
+            SelectedRecords(runner, *table, columns, statement, s.select->items.front().offset);
     }
     // Every record is built before the statement writes the first.
     DbfTable::Statement writing = table->BeginStatement();

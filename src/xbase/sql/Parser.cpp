@@ -406,67 +406,72 @@ private:
     ExprPtr ParsePredicate() {
         ExprPtr left = ParseAdditive();
         const Token& t = Peek();
-        if (t.type == TokenType::Symbol) {
-            static const char* const kOps[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
-            for (const char* op : kOps) {
-                if (t.text == op) {
-                    const size_t at = Next().offset;
-                    std::string name = op;
-                    if (name == "!=") name = "<>";
-                    return MakeBinary(name, std::move(left), ParseAdditive(), at);
-                }
-            }
-            return left;
-        }
-        if (t.Is("IS")) {
-            auto e = std::make_unique<Expr>();
-            e->kind = ExprKind::IsNull;
-            e->offset = Next().offset;
-            e->negated = Accept("NOT");
-            Expect("NULL");
-            e->args.push_back(std::move(left));
-            return Seal(std::move(e));
-        }
+        if (t.type == TokenType::Symbol) return ParseComparison(std::move(left));
+        if (t.Is("IS")) return ParseIsNull(std::move(left));
         bool negated = false;
         if (t.Is("NOT") && (Peek(1).Is("LIKE") || Peek(1).Is("IN") || Peek(1).Is("BETWEEN"))) {
             Next();
             negated = true;
         }
-        if (Peek().Is("LIKE")) {
-            auto e = std::make_unique<Expr>();
-            e->kind = ExprKind::Like;
-            e->offset = Next().offset;
-            e->negated = negated;
-            e->args.push_back(std::move(left));
-            e->args.push_back(ParseAdditive());
-            if (Accept("ESCAPE")) e->args.push_back(ParseAdditive());
-            return Seal(std::move(e));
-        }
-        if (Peek().Is("IN")) {
-            auto e = std::make_unique<Expr>();
-            e->kind = ExprKind::In;
-            e->offset = Next().offset;
-            e->negated = negated;
-            e->args.push_back(std::move(left));
-            ExpectSymbol("(");
-            do {
-                e->args.push_back(ParseExpr());
-            } while (AcceptSymbol(","));
-            ExpectSymbol(")");
-            return Seal(std::move(e));
-        }
-        if (Peek().Is("BETWEEN")) {
-            auto e = std::make_unique<Expr>();
-            e->kind = ExprKind::Between;
-            e->offset = Next().offset;
-            e->negated = negated;
-            e->args.push_back(std::move(left));
-            e->args.push_back(ParseAdditive());
-            Expect("AND");
-            e->args.push_back(ParseAdditive());
-            return Seal(std::move(e));
+        if (Peek().Is("LIKE")) return ParseLike(std::move(left), negated);
+        if (Peek().Is("IN")) return ParseIn(std::move(left), negated);
+        if (Peek().Is("BETWEEN")) return ParseBetween(std::move(left), negated);
+        return left;
+    }
+
+    ExprPtr ParseComparison(ExprPtr left) {
+        static const char* const kOps[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
+        for (const char* op : kOps) {
+            if (Peek().text == op) {
+                const size_t at = Next().offset;
+                std::string name = op;
+                if (name == "!=") name = "<>";
+                return MakeBinary(name, std::move(left), ParseAdditive(), at);
+            }
         }
         return left;
+    }
+
+    // A predicate of `kind` on `left`, at the keyword that names it (which it consumes).
+    std::unique_ptr<Expr> StartPredicate(ExprKind kind, ExprPtr left, bool negated) {
+        auto e = std::make_unique<Expr>();
+        e->kind = kind;
+        e->offset = Next().offset;
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        return e;
+    }
+
+    ExprPtr ParseIsNull(ExprPtr left) {
+        auto e = StartPredicate(ExprKind::IsNull, std::move(left), false);
+        e->negated = Accept("NOT");
+        Expect("NULL");
+        return Seal(std::move(e));
+    }
+
+    ExprPtr ParseLike(ExprPtr left, bool negated) {
+        auto e = StartPredicate(ExprKind::Like, std::move(left), negated);
+        e->args.push_back(ParseAdditive());
+        if (Accept("ESCAPE")) e->args.push_back(ParseAdditive());
+        return Seal(std::move(e));
+    }
+
+    ExprPtr ParseIn(ExprPtr left, bool negated) {
+        auto e = StartPredicate(ExprKind::In, std::move(left), negated);
+        ExpectSymbol("(");
+        do {
+            e->args.push_back(ParseExpr());
+        } while (AcceptSymbol(","));
+        ExpectSymbol(")");
+        return Seal(std::move(e));
+    }
+
+    ExprPtr ParseBetween(ExprPtr left, bool negated) {
+        auto e = StartPredicate(ExprKind::Between, std::move(left), negated);
+        e->args.push_back(ParseAdditive());
+        Expect("AND");
+        e->args.push_back(ParseAdditive());
+        return Seal(std::move(e));
     }
 
     ExprPtr ParseAdditive() {
@@ -544,7 +549,11 @@ private:
             case TokenType::Identifier:
                 break;
         }
-        // Identifier: keyword literal, function, aggregate or column.
+        return ParseIdentifierPrimary(std::move(e), t);
+    }
+
+    // Identifier: keyword literal, function, aggregate or column.
+    ExprPtr ParseIdentifierPrimary(std::unique_ptr<Expr> e, const Token& t) {
         if (t.Is("NULL")) {
             Next();
             e->kind = ExprKind::Literal;
@@ -556,55 +565,65 @@ private:
             e->value = Value(t.Is("TRUE"));
             return e;
         }
-        if (Peek(1).IsSymbol("(")) {
-            const std::string name = UpperAscii(t.text);
-            if (name == "EXTRACT") {
-                Next();
-                Next();
-                const Token& part = Peek();
-                if (!(part.Is("YEAR") || part.Is("MONTH") || part.Is("DAY")))
-                    Fail("YEAR, MONTH oder DAY erwartet");
-                e->kind = ExprKind::Extract;
-                e->op = UpperAscii(Next().text);
-                Expect("FROM");
-                e->args.push_back(ParseExpr());
-                ExpectSymbol(")");
-                return Seal(std::move(e));
-            }
-            if (name == "SUM" || name == "MIN" || name == "MAX" || name == "COUNT" ||
-                name == "AVG") {
-                Next();
-                Next();
-                e->kind = ExprKind::Aggregate;
-                e->op = name;
-                if (name == "COUNT" && AcceptSymbol("*")) {
-                    e->star = true;
-                } else {
-                    if (Accept("DISTINCT")) {
-                        e->distinct = true;
-                    } else {
-                        Accept("ALL");
-                    }
-                    e->args.push_back(ParseExpr());
-                }
-                ExpectSymbol(")");
-                return Seal(std::move(e));
-            }
-            if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "LTRIM" ||
-                name == "RTRIM" || name == "UCASE" || name == "LCASE") {
-                Next();
-                Next();
-                e->kind = ExprKind::Function;
-                e->op = name == "UCASE" ? "UPPER" : name == "LCASE" ? "LOWER" : name;
-                e->args.push_back(ParseExpr());
-                ExpectSymbol(")");
-                return Seal(std::move(e));
-            }
-            Fail("unbekannte Funktion " + name, t);
-        }
+        if (Peek(1).IsSymbol("(")) return ParseCall(std::move(e), t);
         if (IsReserved(t)) Fail("Ausdruck erwartet");
         Next();
         return ParseColumnRest(std::move(e), t.text);
+    }
+
+    // A function or aggregate call; `t` is its name, followed by "(".
+    ExprPtr ParseCall(std::unique_ptr<Expr> e, const Token& t) {
+        const std::string name = UpperAscii(t.text);
+        if (name == "EXTRACT") return ParseExtract(std::move(e));
+        if (name == "SUM" || name == "MIN" || name == "MAX" || name == "COUNT" || name == "AVG")
+            return ParseAggregate(std::move(e), name);
+        if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "LTRIM" ||
+            name == "RTRIM" || name == "UCASE" || name == "LCASE")
+            return ParseTextFunction(std::move(e), name);
+        Fail("unbekannte Funktion " + name, t);
+    }
+
+    ExprPtr ParseExtract(std::unique_ptr<Expr> e) {
+        Next();
+        Next();
+        const Token& part = Peek();
+        if (!(part.Is("YEAR") || part.Is("MONTH") || part.Is("DAY")))
+            Fail("YEAR, MONTH oder DAY erwartet");
+        e->kind = ExprKind::Extract;
+        e->op = UpperAscii(Next().text);
+        Expect("FROM");
+        e->args.push_back(ParseExpr());
+        ExpectSymbol(")");
+        return Seal(std::move(e));
+    }
+
+    ExprPtr ParseAggregate(std::unique_ptr<Expr> e, const std::string& name) {
+        Next();
+        Next();
+        e->kind = ExprKind::Aggregate;
+        e->op = name;
+        if (name == "COUNT" && AcceptSymbol("*")) {
+            e->star = true;
+        } else {
+            if (Accept("DISTINCT")) {
+                e->distinct = true;
+            } else {
+                Accept("ALL");
+            }
+            e->args.push_back(ParseExpr());
+        }
+        ExpectSymbol(")");
+        return Seal(std::move(e));
+    }
+
+    ExprPtr ParseTextFunction(std::unique_ptr<Expr> e, const std::string& name) {
+        Next();
+        Next();
+        e->kind = ExprKind::Function;
+        e->op = name == "UCASE" ? "UPPER" : name == "LCASE" ? "LOWER" : name;
+        e->args.push_back(ParseExpr());
+        ExpectSymbol(")");
+        return Seal(std::move(e));
     }
 
     ExprPtr ParseColumnRest(ExprPtr e, const std::string& first) {
