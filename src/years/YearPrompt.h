@@ -8,8 +8,11 @@
 namespace tavo {
 
 // The answers to a question that is asked once per record: besides Yes and No the user may
-// answer for every record still to come.
-enum class YesNoAll { Yes, No, YesToAll, NoToAll };
+// answer for every record still to come, or stop the whole run (Esc).
+enum class YesNoAll { Yes, No, YesToAll, NoToAll, Cancel };
+
+// Thrown by RepeatedQuestion when the user stops the run at the question.
+struct RunCancelledAtQuestion {};
 
 // The questions of the year management. A window answers them with message boxes, a batch run
 // with a fixed policy, a test from a list.
@@ -35,7 +38,8 @@ public:
 // Remembers "Ja, alle" and "Nein, alle" of a question asked per record.
 class RepeatedQuestion {
 public:
-    // True for Yes. Asks only until the user answered for all records.
+    // True for Yes. Asks only until the user answered for all records; throws
+    // RunCancelledAtQuestion when the user stops the run instead.
     bool Ask(YearPrompt& prompt, const QString& text, const QString& caption = QString()) {
         if (m_all == 1) return true;
         if (m_all == 2) return false;
@@ -50,6 +54,8 @@ public:
                 return true;
             case YesNoAll::No:
                 break;
+            case YesNoAll::Cancel:
+                throw RunCancelledAtQuestion{};
         }
         return false;
     }

@@ -264,6 +264,8 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
             });
         } catch (const CancelledScan&) {
             return false;
+        } catch (const RunCancelledAtQuestion&) {
+            return false;
         }
         flush();
     }

@@ -254,6 +254,7 @@ TEST(YearDialogPromptTest, AnswersOfTheBoxes) {
         {"&Nein", tavo::YesNoAll::No},
         {"Ja, &alle", tavo::YesNoAll::YesToAll},
         {"Nein, a&lle", tavo::YesNoAll::NoToAll},
+        {"Abbrechen", tavo::YesNoAll::Cancel},
     };
     for (const auto& [button, answer] : cases) {
         clickLater(QString::fromUtf8(button));
@@ -267,6 +268,13 @@ TEST(YearDialogPromptTest, AnswersOfTheBoxes) {
             QTest::keyClick(box, Qt::Key_Return);
         });
     };
+    // Esc at a question per record stops the run; it does not answer No.
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(prompt.AskYesNoAll(QStringLiteral("Frage?")), tavo::YesNoAll::Cancel);
     enterLater();
     EXPECT_FALSE(prompt.AskYesNo(QStringLiteral("Löschen?")));
     enterLater();

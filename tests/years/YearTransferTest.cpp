@@ -322,6 +322,29 @@ TEST_F(YearTransferTest, CancelLeavesTheOldNewYear) {
     ExpectNoWorkFiles();
 }
 
+// Esc at the degressive question stops the run: nothing is switched, the old Y+1 stays.
+TEST_F(YearTransferTest, CancelAtTheDegressiveQuestionLeavesTheOldNewYear) {
+    AssetRecord a = Asset("1", "Z", 10000, 0, 3000, 7000, 2100);
+    a.ZUG_DATUM = D(2025, 3, 1);
+    a.AFA_ART = "D";
+    a.VORZ_PROZ = 30;
+    a.REST_ND = 10;
+    MakeYear(2025, {a, a});
+    MakeYear(2026, {Asset("9", "Z", 2000, 0, 400, 1600, 400)});
+    const QByteArray before = ReadAll(client.AssetTablePath(2026));
+    YearTransfer t(Request(), disk);
+    FakePrompt prompt;
+    prompt.answers = {true};
+    prompt.allAnswers = {YesNoAll::No, YesNoAll::Cancel};
+    ASSERT_EQ(t.ConfirmOk(prompt), YearTransfer::Confirmation::Run);
+    FakeProgress progress;
+    EXPECT_EQ(t.Run(prompt, progress), YearTransfer::Outcome::Cancelled);
+    EXPECT_EQ(prompt.questions.count(tavo::DegressiveQuestion(9)), 2);
+    EXPECT_EQ(ReadAll(client.AssetTablePath(2026)), before);
+    EXPECT_EQ(MasterText("LAST_YEAR"), "2025");
+    ExpectNoWorkFiles();
+}
+
 TEST_F(YearTransferTest, OlderLayoutOfTheYearIsRefused) {
     MakeYear(2025, {Asset("1", "L", 1000, 500, 100, 400, 100)});
     const QString path = client.AssetTablePath(2025);

@@ -32,8 +32,10 @@ YesNoAll YearDialogPrompt::AskYesNoAll(const QString& text, const QString& capti
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     QPushButton* yesAll = box.addButton(QStringLiteral("Ja, &alle"), QMessageBox::YesRole);
     QPushButton* noAll = box.addButton(QStringLiteral("Nein, a&lle"), QMessageBox::NoRole);
+    // Esc stops the run (the dialog says so) rather than answering No for this record.
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    box.setEscapeButton(cancel);
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
@@ -41,8 +43,8 @@ YesNoAll YearDialogPrompt::AskYesNoAll(const QString& text, const QString& capti
     if (box.clickedButton() == yesAll) return YesNoAll::YesToAll;
     if (box.clickedButton() == noAll) return YesNoAll::NoToAll;
     if (box.clickedButton() == yes) return YesNoAll::Yes;
-    (void)no;
-    return YesNoAll::No;
+    if (box.clickedButton() == no) return YesNoAll::No;
+    return YesNoAll::Cancel;
 }
 
 }  // namespace tavo
