@@ -88,6 +88,8 @@ bool DeleteClient(const DeleteClientContext& context, ClientPicker& picker, Clie
                            "deshalb nicht gelöscht werden."));
         return false;
     }
+    // A client locked by a password is not deleted by someone who does not know it.
+    if (context.mayDelete && !context.mayDelete(chosen->number, chosen->name)) return false;
 
     const QString caption = QStringLiteral("Mandant löschen");
     const QString client = QStringLiteral("%1  %2").arg(chosen->number, chosen->name);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tavo {
@@ -58,9 +59,13 @@ struct DeleteClientContext {
     QString dataRoot;
     QString currentNumber;  // the selected client, which cannot be deleted
     QString order;          // the client list's sort order, "FNR" or "FIRMA"
+    // Asks for the password of the chosen client where it has one: true when the user may
+    // delete it. Unset: no check.
+    std::function<bool(const QString& number, const QString& name)> mayDelete;
 };
 
-// Deletes a client the user chooses (all clients except the current one) after two questions:
+// Deletes a client the user chooses (all clients except the current one) after its password
+// (when it has one) and two questions:
 // its files, its directory and then its master record (DeleteClientData). A master record
 // whose number is not three digits "001" to "999" is removed from the master without touching
 // any directory. True when a record was deleted.

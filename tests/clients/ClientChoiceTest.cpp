@@ -78,12 +78,13 @@ protected:
         }
     }
     bool Delete(const QString& current = QStringLiteral("001")) {
-        return DeleteClient({root, current, QStringLiteral("FNR")}, picker, prompt);
+        return DeleteClient({root, current, QStringLiteral("FNR"), mayDelete}, picker, prompt);
     }
     QStringList Numbers() { return Column(QStringLiteral("fnr")); }
 
     FakePrompt prompt;
     FakePicker picker;
+    std::function<bool(const QString&, const QString&)> mayDelete;
 };
 
 TEST_F(DeleteClientTest, TwoQuestionsThenFilesDirectoryAndRecord) {
@@ -124,6 +125,24 @@ TEST_F(DeleteClientTest, NoToEitherQuestionDeletesNothing) {
     prompt.questions.clear();
     EXPECT_FALSE(Delete());
     EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST_F(DeleteClientTest, AClientWhosePasswordIsNotGivenIsNotDeleted) {
+    picker.pick = QStringLiteral("003");
+    QStringList asked;
+    for (const bool given : {false, true}) {
+        mayDelete = [&](const QString& number, const QString& name) {
+            asked << number + QLatin1Char(' ') + name;
+            return given;
+        };
+        prompt.answers = {true, true};
+        prompt.questions.clear();
+        EXPECT_EQ(Delete(), given);
+        // The password comes before the questions: refused, nothing is asked or deleted.
+        EXPECT_EQ(prompt.questions.size(), given ? 2 : 0);
+        EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("003")), !given);
+    }
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("003 Mandant 003")));
 }
 
 TEST_F(DeleteClientTest, TheClientInUseIsNeverOffered) {

@@ -146,7 +146,7 @@ TEST_F(MainWindowHooksTest, ANewClientFromTheMainWindow) {
     EXPECT_EQ(dm->CurrentClient().FIRMA, QStringLiteral("Neu OG"));
 }
 
-TEST_F(MainWindowHooksTest, DeletingAnotherClientAsksTwiceWithNoAsTheDefault) {
+TEST_F(MainWindowHooksTest, DeletingAProtectedClientNeedsItsPasswordThenAsksTwice) {
     TFmMainAFA& w = Start();
     QStringList questions;
     const auto answerYes = [&questions](QMessageBox& box) {
@@ -155,10 +155,24 @@ TEST_F(MainWindowHooksTest, DeletingAnotherClientAsksTwiceWithNoAsTheDefault) {
         EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
         box.button(QMessageBox::Yes)->click();
     };
-    // The only other client is chosen without the choice window; then the two questions.
-    WhenShown<QMessageBox>([&](QMessageBox& box) {
-        answerYes(box);
-        WhenShown<QMessageBox>(answerYes);
+    // The only other client is chosen without the choice window. Its password is asked first:
+    // closing the dialog without it deletes nothing and asks nothing.
+    WhenShown<TFmPassw>([](TFmPassw& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("BnCheckClose"))->click();
+    });
+    w.Action(MainCommand::ManDel)->trigger();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("002")));
+
+    // With the password given, the two questions follow.
+    WhenShown<TFmPassw>([&](TFmPassw& dialog) {
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            answerYes(box);
+            WhenShown<QMessageBox>(answerYes);
+        });
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("EdPassw")),
+                         QStringLiteral("sesam1"));
+        dialog.findChild<QPushButton*>(QStringLiteral("BnCheckOk"))->click();
     });
     w.Action(MainCommand::ManDel)->trigger();
     ASSERT_EQ(questions.size(), 2);

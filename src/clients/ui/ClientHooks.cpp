@@ -96,11 +96,22 @@ QString HeaderOf(TFmMainAFA& main) {
 void ConnectClientHooks(MainWindowHooks& hooks, ClientHookOptions options) {
     hooks.newClient = [](TFmMainAFA& main) { return RunEditor(main, true); };
     hooks.editClient = [](TFmMainAFA& main) { return !RunEditor(main, false).isEmpty(); };
-    hooks.deleteClient = [](TFmMainAFA& main) {
+    hooks.deleteClient = [options](TFmMainAFA& main) {
         ClientMessagePrompt prompt(&main);
         WahlFNRPicker picker(&main);
-        const DeleteClientContext context{main.DataModule().DataRootPath(),
-                                          main.CurrentClientNumber(), main.FrMAND()->OrdY()};
+        const QString dataRoot = main.DataModule().DataRootPath();
+        DeleteClientContext context{dataRoot, main.CurrentClientNumber(), main.FrMAND()->OrdY(),
+                                    nullptr};
+        context.mayDelete = [&](const QString& number, const QString& name) {
+            try {
+                return AskOrEditPassword(
+                    dataRoot, number, QStringLiteral("[%1] %2").arg(number, name),
+                    PasswordMode::Check, prompt, &main, options.passwordIterations);
+            } catch (const UserError& e) {
+                prompt.ShowError(e.Message());
+            }
+            return false;
+        };
         return DeleteClient(context, picker, prompt);
     };
     hooks.checkPassword = [options](TFmMainAFA& main, const QString& number) {
