@@ -175,67 +175,87 @@ int NumericEditModel::FromRaw(const QString& text, int rawPos) {
     return pos;
 }
 
-NumericEditModel::Formatted NumericEditModel::Format(const QString& raw, bool negative,
-                                                     int rawCaret) {
-    // Digits and the first decimal comma; at most DigitsNo digits behind it. The caret is
-    // tracked as digits on its left and as its place relative to the decimal comma.
+namespace {
+
+// The typed text split at the decimal comma, with the caret as digits on its left and its
+// place relative to the comma.
+struct RawParts {
     QString intPart;
     QString frac;
-    bool hasSep = false;
     bool caretInFrac = false;
     int intRight = 0;
     int fracLeft = 0;
+};
+
+// Digits and the first decimal comma; at most `digits` digits behind it.
+RawParts SplitRaw(const QString& raw, int rawCaret, int digits) {
+    RawParts parts;
+    bool hasSep = false;
     for (int i = 0; i < raw.size(); ++i) {
         const QChar ch = raw[i];
         const bool beforeCaret = i < rawCaret;
-        if (IsDigit(ch)) {
+        if (EditTextModel::IsDigit(ch)) {
             if (hasSep) {
-                if (frac.size() >= m_digits) continue;
-                frac += ch;
-                if (beforeCaret) ++fracLeft;
+                if (parts.frac.size() >= digits) continue;
+                parts.frac += ch;
+                if (beforeCaret) ++parts.fracLeft;
             } else {
-                intPart += ch;
-                if (!beforeCaret) ++intRight;
+                parts.intPart += ch;
+                if (!beforeCaret) ++parts.intRight;
             }
-        } else if (ch == kDecimalSeparator && !hasSep && m_digits > 0) {
+        } else if (ch == kDecimalSeparator && !hasSep && digits > 0) {
             hasSep = true;
-            if (beforeCaret) caretInFrac = true;
+            if (beforeCaret) parts.caretInFrac = true;
         }
     }
+    return parts;
+}
+
+// Integer part without leading zeros, fraction of exactly `digits` digits; true when the
+// number is zero.
+bool NormaliseParts(RawParts& parts, int digits) {
+    QString& intPart = parts.intPart;
+    while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
+    if (intPart.isEmpty()) intPart = QStringLiteral("0");
+    parts.frac = parts.frac.left(digits).leftJustified(digits, u'0');
+    const auto isZero = [](QChar c) { return c == u'0'; };
+    return std::all_of(intPart.begin(), intPart.end(), isZero) &&
+           std::all_of(parts.frac.begin(), parts.frac.end(), isZero);
+}
+
+}  // namespace
+
+NumericEditModel::Formatted NumericEditModel::Format(const QString& raw, bool negative,
+                                                     int rawCaret) {
+    RawParts parts = SplitRaw(raw, rawCaret, m_digits);
 
     // Range.
     double value = 0;
-    ParseGermanNumber(intPart + kDecimalSeparator + frac + u'0', value);
+    ParseGermanNumber(parts.intPart + kDecimalSeparator + parts.frac + u'0', value);
     if (negative) value = -value;
     if (HasRange() && (value < m_min || value > m_max)) {
         QString bound = RawNumber(Clamp(value), m_digits);
         negative = bound.startsWith(u'-');
         if (negative) bound.remove(0, 1);
         const qsizetype sep = bound.indexOf(kDecimalSeparator);
-        intPart = sep < 0 ? bound : bound.left(sep);
-        frac = sep < 0 ? QString() : bound.mid(sep + 1);
+        parts.intPart = sep < 0 ? bound : bound.left(sep);
+        parts.frac = sep < 0 ? QString() : bound.mid(sep + 1);
     }
 
-    // Integer part without leading zeros, fraction of exactly DigitsNo digits.
-    while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
-    if (intPart.isEmpty()) intPart = QStringLiteral("0");
-    frac = frac.left(m_digits).leftJustified(m_digits, u'0');
-    const bool zero =
-        std::all_of(intPart.begin(), intPart.end(), [](QChar c) { return c == u'0'; }) &&
-        std::all_of(frac.begin(), frac.end(), [](QChar c) { return c == u'0'; });
+    const bool zero = NormaliseParts(parts, m_digits);
     if (zero && !m_signPending) negative = false;
 
     Formatted out;
     out.negative = negative;
     out.text = (negative ? QStringLiteral("-") : QString()) +
-               (m_thousands ? GroupThousands(intPart) : intPart) +
-               (m_digits > 0 ? kDecimalSeparator + frac : QString());
-    const int intLen = static_cast<int>(intPart.size());
+               (m_thousands ? GroupThousands(parts.intPart) : parts.intPart) +
+               (m_digits > 0 ? kDecimalSeparator + parts.frac : QString());
+    const int intLen = static_cast<int>(parts.intPart.size());
     const int rawLen = intLen + (m_digits > 0 ? 1 + m_digits : 0);
-    if (!caretInFrac) {
-        out.rawCaret = std::max(0, intLen - intRight);
+    if (!parts.caretInFrac) {
+        out.rawCaret = std::max(0, intLen - parts.intRight);
     } else {
-        out.rawCaret = intLen + 1 + std::min(fracLeft, m_digits);
+        out.rawCaret = intLen + 1 + std::min(parts.fracLeft, m_digits);
     }
     out.rawCaret = std::clamp(out.rawCaret, 0, rawLen);
     return out;

@@ -166,6 +166,8 @@ private:
     void RecomputeWindow();
     void RecomputeTakenOver();
     void RecomputeDegressive();
+    bool StoreFieldValue(EntryField field, const QVariant& value);
+    void StoreAmount(EntryField field, double value);
     void SetLife(double life);
     void SetRate(double rate);
     void SetDegressiveRate(double rate);
@@ -180,8 +182,11 @@ private:
     bool EnteringRecord() const;
     FieldState SharedField(EntryField field) const;
     FieldState LinearField(EntryField field) const;
+    FieldState LinearInputField(EntryField field) const;
+    FieldState LinearAmountField(EntryField field) const;
     FieldState DegressiveField(EntryField field) const;
     FieldState TakenOverField(EntryField field) const;
+    FieldState TakenOverOpeningField(EntryField field) const;
 
     EntryContext m_context;
     UserPrompt& m_prompt;

@@ -67,10 +67,6 @@ FieldState EntryController::SharedField(EntryField field) const {
 }
 
 FieldState EntryController::LinearField(EntryField field) const {
-    const bool entry = EnteringRecord();
-    const bool disposal = m_mode == EntryMode::Disposal;
-    const int year = m_context.calendar.year;
-    FieldState s;
     switch (field) {
         case EntryField::Group:
         case EntryField::InventNr:
@@ -81,6 +77,25 @@ FieldState EntryController::LinearField(EntryField field) const {
         case EntryField::InServiceDate:
         case EntryField::Kind:
             return SharedField(field);
+        case EntryField::DisposalDate:
+        case EntryField::KeepResidual:
+        case EntryField::AcquisitionValue:
+        case EntryField::Life:
+        case EntryField::Rate:
+        case EntryField::Ifb:
+        case EntryField::ProfitAllowance:
+            return LinearInputField(field);
+        default:
+            return LinearAmountField(field);
+    }
+}
+
+FieldState EntryController::LinearInputField(EntryField field) const {
+    const bool entry = EnteringRecord();
+    const bool disposal = m_mode == EntryMode::Disposal;
+    const int year = m_context.calendar.year;
+    FieldState s;
+    switch (field) {
         case EntryField::DisposalDate:
             s.visible = disposal;
             s.editable = disposal;
@@ -113,6 +128,16 @@ FieldState EntryController::LinearField(EntryField field) const {
                                                        m_mode, EntryWindow::Linear)
                                       .profit;
             break;
+        default:
+            break;
+    }
+    return s;
+}
+
+FieldState EntryController::LinearAmountField(EntryField field) const {
+    const bool disposal = m_mode == EntryMode::Disposal;
+    FieldState s;
+    switch (field) {
         case EntryField::DegressiveRate:
         case EntryField::Accumulated:
             s.visible = false;
@@ -137,7 +162,7 @@ FieldState EntryController::LinearField(EntryField field) const {
             s.editable = disposal && m_disposalComputed &&
                          ((m_keepResidual && IsCurrentKind("3")) || m_record.REST_ABSCH != 0);
             break;
-        case EntryField::Count:
+        default:
             break;
     }
     return s;
@@ -235,6 +260,30 @@ FieldState EntryController::TakenOverField(EntryField field) const {
             s.label = QStringLiteral("AfA-Betrag");
             break;
         case EntryField::Ifb:
+        case EntryField::OldBookValue:
+        case EntryField::Accumulated:
+            return TakenOverOpeningField(field);
+        case EntryField::DisposalDate:
+        case EntryField::KeepResidual:
+        case EntryField::ProfitAllowance:
+        case EntryField::DegressiveRate:
+        case EntryField::CurrentAmount:
+        case EntryField::NewBookValue:
+        case EntryField::Residual:
+            s.visible = false;
+            break;
+        case EntryField::Count:
+            break;
+    }
+    return s;
+}
+
+// The investment allowance and the values carried over at the take-over date.
+FieldState EntryController::TakenOverOpeningField(EntryField field) const {
+    const bool entry = EnteringRecord();
+    FieldState s;
+    switch (field) {
+        case EntryField::Ifb:
             s.editable = entry && AllowanceEligibility(m_record.GRUPPEN_ZE, m_record.NUTZDAUER,
                                                        m_mode, EntryWindow::TakenOver)
                                       .investment;
@@ -255,16 +304,7 @@ FieldState EntryController::TakenOverField(EntryField field) const {
             s.tabStop = false;
             s.label = QStringLiteral("Kumm. AfA");
             break;
-        case EntryField::DisposalDate:
-        case EntryField::KeepResidual:
-        case EntryField::ProfitAllowance:
-        case EntryField::DegressiveRate:
-        case EntryField::CurrentAmount:
-        case EntryField::NewBookValue:
-        case EntryField::Residual:
-            s.visible = false;
-            break;
-        case EntryField::Count:
+        default:
             break;
     }
     return s;

@@ -94,71 +94,85 @@ QVariant EntryController::FieldValue(EntryField field) const {
 void EntryController::SetFieldValue(EntryField field, const QVariant& value) {
     if (!InputEnabled() || !Field(field).editable)
         throw UserError(QStringLiteral("Das Feld kann jetzt nicht geändert werden"));
+    if (StoreFieldValue(field, value)) Emit();
+}
+
+// False where the step announces the change itself or nothing changes.
+bool EntryController::StoreFieldValue(EntryField field, const QVariant& value) {
     switch (field) {
         case EntryField::Group:
             ChooseGroup(value.toString());
-            return;
+            return false;
         case EntryField::InventNr:
             SetInventoryText(value.toString());
-            return;
+            return false;
         case EntryField::Description:
             m_record.BEZEICHNUN = Limited(value.toString(), 30);
-            break;
+            return true;
         case EntryField::Supplier:
             m_record.FIRMA = Limited(value.toString(), 30);
-            break;
+            return true;
         case EntryField::Address:
             m_record.ANSCHRIFT = Limited(value.toString(), 40);
-            break;
+            return true;
         case EntryField::AcquisitionDate:
             LeaveAcquisitionDate(DateOfVariant(value));
-            return;
+            return false;
         case EntryField::DisposalDate:
             SetDisposalDate(DateOfVariant(value));
-            break;
+            return true;
         case EntryField::KeepResidual:
             m_keepResidual = value.toBool();
-            break;
-        case EntryField::Kind:
-            ChooseKind(value.toString());
-            return;
-        case EntryField::AcquisitionValue:
-            SetAcquisitionValue(value.toDouble());
-            break;
-        case EntryField::Life:
-            SetLife(value.toDouble());
-            break;
-        case EntryField::Rate:
-            SetRate(value.toDouble());
-            break;
-        case EntryField::Ifb:
-            m_record.IFB_PROZ = std::clamp(static_cast<int>(RoundTo(value.toDouble(), 0)), 0, 99);
-            break;
+            return true;
         case EntryField::ProfitAllowance:
             m_record.FBIG = value.toBool();
-            break;
-        case EntryField::DegressiveRate:
-            SetDegressiveRate(value.toDouble());
-            break;
-        case EntryField::PlannedAmount:
-            m_record.AFA_FOLGE = Round2(value.toDouble());
-            break;
-        case EntryField::OldBookValue:
-            m_record = TakenOverOpeningValue(m_record, value.toDouble());
-            break;
-        case EntryField::Accumulated:
-            m_record = TakenOverOpeningValue(m_record, m_record.ANSCH_WERT - value.toDouble());
-            break;
-        case EntryField::Residual:
-            m_record.REST_ABSCH = LimitResidual(value.toDouble(), m_residualLimit);
-            break;
+            return true;
+        case EntryField::Kind:
+            ChooseKind(value.toString());
+            return false;
         case EntryField::InServiceDate:
         case EntryField::CurrentAmount:
         case EntryField::NewBookValue:
         case EntryField::Count:
-            return;
+            return false;
+        default:
+            StoreAmount(field, value.toDouble());
+            return true;
     }
-    Emit();
+}
+
+void EntryController::StoreAmount(EntryField field, double value) {
+    switch (field) {
+        case EntryField::AcquisitionValue:
+            SetAcquisitionValue(value);
+            break;
+        case EntryField::Life:
+            SetLife(value);
+            break;
+        case EntryField::Rate:
+            SetRate(value);
+            break;
+        case EntryField::Ifb:
+            m_record.IFB_PROZ = std::clamp(static_cast<int>(RoundTo(value, 0)), 0, 99);
+            break;
+        case EntryField::DegressiveRate:
+            SetDegressiveRate(value);
+            break;
+        case EntryField::PlannedAmount:
+            m_record.AFA_FOLGE = Round2(value);
+            break;
+        case EntryField::OldBookValue:
+            m_record = TakenOverOpeningValue(m_record, value);
+            break;
+        case EntryField::Accumulated:
+            m_record = TakenOverOpeningValue(m_record, m_record.ANSCH_WERT - value);
+            break;
+        case EntryField::Residual:
+            m_record.REST_ABSCH = LimitResidual(value, m_residualLimit);
+            break;
+        default:
+            break;
+    }
 }
 
 void EntryController::ChooseGroup(const QString& number) {

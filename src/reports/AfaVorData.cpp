@@ -79,9 +79,10 @@ QStringList ForecastTotalFields() {
     return fields;
 }
 
-ForecastData BuildForecastData(const ReportParams& params) {
-    ForecastData data;
-    ClearGroupTotals(params.groupTablePath, ForecastTotalFields());
+namespace {
+
+// Every asset of the forecast query with its projection over the following years.
+void ReadForecastLines(const ReportParams& params, ForecastData& data) {
     const QString assetFile = FileNameOf(ResolvePath(params.assetTablePath));
     const QString groupFile = FileNameOf(ResolvePath(params.groupTablePath));
     xbase::sql::Connection connection = OpenConnection(ResolvePath(params.assetTablePath));
@@ -97,6 +98,10 @@ ForecastData BuildForecastData(const ReportParams& params) {
                                        line.asset.AFA_FOLGE, line.Disposed());
         data.lines.push_back(std::move(line));
     }
+}
+
+// The lines come sorted by group: one group per run of equal group numbers, with its sums.
+void GroupForecastLines(ForecastData& data) {
     for (size_t i = 0; i < data.lines.size(); ++i) {
         const ForecastLine& line = data.lines[i];
         if (data.groups.empty() || data.groups.back().GRUPPEN_NR != line.asset.GRUPPEN_NR)
@@ -105,10 +110,11 @@ ForecastData BuildForecastData(const ReportParams& params) {
         AddTo(data.groups.back().sums, line, false);
         AddTo(data.total, line, true);
     }
-    data.groupRecords = GroupRecordCount(params.groupTablePath);
-    if (!params.summary) return data;
+}
 
-    for (const ForecastGroup& group : data.groups) {
+void WriteForecastGroupTotals(const QString& groupTablePath,
+                              const std::vector<ForecastGroup>& groups) {
+    for (const ForecastGroup& group : groups) {
         std::vector<std::pair<QString, double>> totals{
             {QStringLiteral("G_WERT"), group.sums.ANSCH_WERT},
             {QStringLiteral("G_AFA_1"), group.sums.AFA_BETRAG},
@@ -119,13 +125,17 @@ ForecastData BuildForecastData(const ReportParams& params) {
             totals.emplace_back(QStringLiteral("G_BUCH_%1").arg(k + 2),
                                 group.sums.projected.bookValue[k]);
         }
-        WriteGroupTotals(params.groupTablePath, group.GRUPPEN_NR, totals);
+        WriteGroupTotals(groupTablePath, group.GRUPPEN_NR, totals);
     }
+}
+
+// The summary page reads the totals back from the group table, with their grand total.
+void ReadForecastSummary(const QString& groupTablePath, ForecastData& data) {
     QStringList columns{QStringLiteral("GRUPPEN_NR"), QStringLiteral("G_BE"),
                         QStringLiteral("G_WERT")};
     for (int k = 1; k <= 5; ++k)
         columns << QStringLiteral("G_AFA_%1").arg(k) << QStringLiteral("G_BUCH_%1").arg(k);
-    const xbase::sql::Result groups = ReadGroupTable(params.groupTablePath, columns, true);
+    const xbase::sql::Result groups = ReadGroupTable(groupTablePath, columns, true);
     for (size_t row = 0; row < groups.RowCount(); ++row) {
         ForecastSummaryRow s;
         s.GRUPPEN_NR = CellText(groups, row, 0);
@@ -140,6 +150,20 @@ ForecastData BuildForecastData(const ReportParams& params) {
         }
         data.summary.push_back(s);
     }
+}
+
+}  // namespace
+
+ForecastData BuildForecastData(const ReportParams& params) {
+    ForecastData data;
+    ClearGroupTotals(params.groupTablePath, ForecastTotalFields());
+    ReadForecastLines(params, data);
+    GroupForecastLines(data);
+    data.groupRecords = GroupRecordCount(params.groupTablePath);
+    if (!params.summary) return data;
+
+    WriteForecastGroupTotals(params.groupTablePath, data.groups);
+    ReadForecastSummary(params.groupTablePath, data);
     return data;
 }
 

@@ -120,17 +120,11 @@ void ClearRegisterTotals(const ReportParams& params) {
     ClearGroupTotals(params.groupTablePath, RegisterTotalFields());
 }
 
-RegisterData BuildRegisterData(const ReportParams& params) {
-    RegisterData data;
-    const QString assetFile = FileNameOf(ResolvePath(params.assetTablePath));
-    const QString groupFile = FileNameOf(ResolvePath(params.groupTablePath));
-    const xbase::sql::Result result =
-        RunOnDirectory(params.assetTablePath, SqlFormat(kRegisterQuery, {assetFile, groupFile}));
-    const AssetRowReader reader(result);
-    data.lines.reserve(result.RowCount());
-    for (size_t row = 0; row < result.RowCount(); ++row)
-        data.lines.push_back(RegisterLine{reader.Read(row), reader.Text(row, "G_BE")});
+namespace {
 
+// The lines come sorted by group: one group per run of equal group numbers, with its sums and
+// the acquisitions of the year among them.
+void GroupRegisterLines(RegisterData& data) {
     for (size_t i = 0; i < data.lines.size(); ++i) {
         const RegisterLine& line = data.lines[i];
         if (data.groups.empty() || data.groups.back().GRUPPEN_NR != line.asset.GRUPPEN_NR)
@@ -142,11 +136,12 @@ RegisterData BuildRegisterData(const ReportParams& params) {
         if (line.asset.MERKER == QLatin1String("Z")) group.acquisitions += line.asset.ANSCH_WERT;
         data.total.Add(line);
     }
+}
 
-    data.groupRecords = GroupRecordCount(params.groupTablePath);
-    for (RegisterGroup& group : data.groups) {
+void WriteRegisterGroupTotals(const QString& groupTablePath, std::vector<RegisterGroup>& groups) {
+    for (RegisterGroup& group : groups) {
         group.totalsWritten =
-            WriteGroupTotals(params.groupTablePath, group.GRUPPEN_NR,
+            WriteGroupTotals(groupTablePath, group.GRUPPEN_NR,
                              {{QStringLiteral("G_WERT"), group.sums.ANSCH_WERT},
                               {QStringLiteral("G_WERT_NEU"), group.acquisitions},
                               {QStringLiteral("G_BUCH_ALT"), group.sums.BUCHW_ALT},
@@ -155,9 +150,12 @@ RegisterData BuildRegisterData(const ReportParams& params) {
                               {QStringLiteral("G_REST"), group.sums.REST_ABSCH},
                               {QStringLiteral("G_VORZ"), group.sums.VORZ_ABSCH}});
     }
+}
 
+// The summary reads the totals back from the group table, with their grand total.
+void ReadRegisterSummary(const QString& groupTablePath, RegisterData& data) {
     const xbase::sql::Result groups = ReadGroupTable(
-        params.groupTablePath,
+        groupTablePath,
         {QStringLiteral("GRUPPEN_NR"), QStringLiteral("G_BE"), QStringLiteral("G_WERT"),
          QStringLiteral("G_WERT_NEU"), QStringLiteral("G_BUCH_ALT"), QStringLiteral("G_AFA"),
          QStringLiteral("G_BUCH_NEU"), QStringLiteral("G_REST"), QStringLiteral("G_VORZ")},
@@ -182,6 +180,24 @@ RegisterData BuildRegisterData(const ReportParams& params) {
         data.summaryTotal.G_VORZ += s.G_VORZ;
         data.summary.push_back(s);
     }
+}
+
+}  // namespace
+
+RegisterData BuildRegisterData(const ReportParams& params) {
+    RegisterData data;
+    const QString assetFile = FileNameOf(ResolvePath(params.assetTablePath));
+    const QString groupFile = FileNameOf(ResolvePath(params.groupTablePath));
+    const xbase::sql::Result result =
+        RunOnDirectory(params.assetTablePath, SqlFormat(kRegisterQuery, {assetFile, groupFile}));
+    const AssetRowReader reader(result);
+    data.lines.reserve(result.RowCount());
+    for (size_t row = 0; row < result.RowCount(); ++row)
+        data.lines.push_back(RegisterLine{reader.Read(row), reader.Text(row, "G_BE")});
+    GroupRegisterLines(data);
+    data.groupRecords = GroupRecordCount(params.groupTablePath);
+    WriteRegisterGroupTotals(params.groupTablePath, data.groups);
+    ReadRegisterSummary(params.groupTablePath, data);
     return data;
 }
 

@@ -19,106 +19,130 @@ bool IsSkippedDestination(const QByteArray& word) {
     return false;
 }
 
-}  // namespace
+// Walks the RTF once, collecting the visible text line by line.
+class RtfTextReader {
+public:
+    explicit RtfTextReader(const QByteArray& rtf) : m_rtf(rtf), m_n(rtf.size()) {}
 
-QStringList RtfTextLines(const QByteArray& rtf) {
-    QStringList lines;
-    QString current;
+    QStringList Read() {
+        for (qsizetype i = 0; i < m_n; ++i) {
+            const char c = m_rtf[i];
+            if (c == '{') {
+                m_groups.push_back(m_groups.back());
+            } else if (c == '}') {
+                if (m_groups.size() > 1) m_groups.pop_back();
+            } else if (c == '\r' || c == '\n') {
+                continue;
+            } else if (c != '\\') {
+                Put(QString(QChar::fromLatin1(c)));
+            } else if (i + 1 >= m_n) {
+                break;
+            } else {
+                i = Control(i);
+            }
+        }
+        return Finish();
+    }
+
+private:
     struct Group {
         bool skip = false;
         int ucSkip = 1;
     };
-    std::vector<Group> groups{Group{}};
-    int pendingSkip = 0;  // characters to drop after a \uN
-    const qsizetype n = rtf.size();
-    const auto put = [&](const QString& text) {
-        if (groups.back().skip) return;
-        if (pendingSkip > 0) {
-            pendingSkip -= static_cast<int>(text.size());
+
+    void Put(const QString& text) {
+        if (m_groups.back().skip) return;
+        if (m_pendingSkip > 0) {
+            m_pendingSkip -= static_cast<int>(text.size());
             return;
         }
-        current += text;
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = rtf[i];
-        if (c == '{') {
-            groups.push_back(groups.back());
-            continue;
-        }
-        if (c == '}') {
-            if (groups.size() > 1) groups.pop_back();
-            continue;
-        }
-        if (c == '\r' || c == '\n') continue;
-        if (c != '\\') {
-            put(QString(QChar::fromLatin1(c)));
-            continue;
-        }
-        if (i + 1 >= n) break;
-        const char next = rtf[i + 1];
+        m_current += text;
+    }
+
+    // The control symbol or word at the backslash at i; returns the index of its last byte.
+    qsizetype Control(qsizetype i) {
+        const char next = m_rtf[i + 1];
         if (next == '\\' || next == '{' || next == '}') {
-            put(QString(QChar::fromLatin1(next)));
-            ++i;
-            continue;
+            Put(QString(QChar::fromLatin1(next)));
+            return i + 1;
         }
         if (next == '*') {
-            groups.back().skip = true;
-            ++i;
-            continue;
+            m_groups.back().skip = true;
+            return i + 1;
         }
         if (next == '\'') {
-            if (i + 3 < n) {
-                const QByteArray hex = rtf.mid(i + 2, 2);
+            if (i + 3 < m_n) {
+                const QByteArray hex = m_rtf.mid(i + 2, 2);
                 bool ok = false;
                 const int code = hex.toInt(&ok, 16);
-                if (ok) put(ProfileIni::DecodeWindows1252(QByteArray(1, static_cast<char>(code))));
+                if (ok) Put(ProfileIni::DecodeWindows1252(QByteArray(1, static_cast<char>(code))));
             }
-            i += 3;
-            continue;
+            return i + 3;
         }
         if (next == '~') {
-            put(QStringLiteral(" "));
-            ++i;
-            continue;
+            Put(QStringLiteral(" "));
+            return i + 1;
         }
-        if (!std::isalpha(static_cast<unsigned char>(next))) {
-            ++i;  // other control symbols (\- \_ \:) carry no text here
-            continue;
-        }
+        if (!std::isalpha(static_cast<unsigned char>(next)))
+            return i + 1;  // other control symbols (\- \_ \:) carry no text here
+        return ControlWord(i);
+    }
+
+    qsizetype ControlWord(qsizetype i) {
         qsizetype j = i + 1;
-        while (j < n && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
-        const QByteArray word = rtf.mid(i + 1, j - i - 1);
+        while (j < m_n && std::isalpha(static_cast<unsigned char>(m_rtf[j]))) ++j;
+        const QByteArray word = m_rtf.mid(i + 1, j - i - 1);
         qsizetype k = j;
-        if (k < n && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) {
+        if (k < m_n && (m_rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(m_rtf[k])))) {
             ++k;
-            while (k < n && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
+            while (k < m_n && std::isdigit(static_cast<unsigned char>(m_rtf[k]))) ++k;
         }
-        const QByteArray number = rtf.mid(j, k - j);
-        if (k < n && rtf[k] == ' ') ++k;  // the delimiting blank belongs to the word
-        i = k - 1;
+        const QByteArray number = m_rtf.mid(j, k - j);
+        if (k < m_n && m_rtf[k] == ' ') ++k;  // the delimiting blank belongs to the word
+        ApplyWord(word, number);
+        return k - 1;
+    }
+
+    void ApplyWord(const QByteArray& word, const QByteArray& number) {
         if (IsSkippedDestination(word)) {
-            groups.back().skip = true;
+            m_groups.back().skip = true;
         } else if (word == "par" || word == "line") {
-            if (!groups.back().skip) {
-                lines << current;
-                current.clear();
+            if (!m_groups.back().skip) {
+                m_lines << m_current;
+                m_current.clear();
             }
         } else if (word == "tab") {
-            put(QStringLiteral(" "));
+            Put(QStringLiteral(" "));
         } else if (word == "uc") {
-            groups.back().ucSkip = number.toInt();
+            m_groups.back().ucSkip = number.toInt();
         } else if (word == "u") {
             int code = number.toInt();
             if (code < 0) code += 65536;
-            put(QString(QChar(static_cast<char16_t>(code))));
-            pendingSkip = groups.back().ucSkip;
+            Put(QString(QChar(static_cast<char16_t>(code))));
+            m_pendingSkip = m_groups.back().ucSkip;
         }
     }
-    if (!current.isEmpty()) lines << current;
-    for (QString& line : lines) line = line.trimmed();
-    while (!lines.isEmpty() && lines.front().isEmpty()) lines.removeFirst();
-    while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    return lines;
+
+    QStringList Finish() {
+        if (!m_current.isEmpty()) m_lines << m_current;
+        for (QString& line : m_lines) line = line.trimmed();
+        while (!m_lines.isEmpty() && m_lines.front().isEmpty()) m_lines.removeFirst();
+        while (!m_lines.isEmpty() && m_lines.back().isEmpty()) m_lines.removeLast();
+        return m_lines;
+    }
+
+    const QByteArray& m_rtf;
+    const qsizetype m_n;
+    QStringList m_lines;
+    QString m_current;
+    std::vector<Group> m_groups{Group{}};
+    int m_pendingSkip = 0;  // characters to drop after a \uN
+};
+
+}  // namespace
+
+QStringList RtfTextLines(const QByteArray& rtf) {
+    return RtfTextReader(rtf).Read();
 }
 
 }  // namespace tavo

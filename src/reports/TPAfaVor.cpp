@@ -105,6 +105,91 @@ Band TPAfaVor::Footer() const {
                           m_report.ContentWidth());
 }
 
+namespace {
+
+// One asset: the year's values and the four projected years, then the kind, the date taken
+// into service and the rate, and the residual book value of a disposal.
+Band ForecastDetailBand(const ForecastLine& line) {
+    const AssetRecord& a = line.asset;
+    BandBuilder detail(BandRole::Detail);
+    PutText(detail, kMain[cInv], 0, a.INVENT_NR);
+    PutText(detail, kMain[cName], 0, a.BEZEICHNUN);
+    PutText(detail, kMain[cDate], 0, DateText(a.ZUG_DATUM));
+    PutText(detail, kMain[cValue], 0, FormatMoney(a.ANSCH_WERT));
+    PutText(detail, kMain[cLife], 0, FormatPattern(a.NUTZDAUER, "##0.0-J"));
+    PutText(detail, kMain[cYears], 0, FormatMoney(a.AFA_BETRAG));
+    PutText(detail, kMain[cYears + 1], 0, line.ClosingValueText());
+    for (size_t k = 0; k < 4; ++k) {
+        PutText(detail, kMain[cYears + 2 + 2 * k], 0, FormatMoney(line.projection.depreciation[k]));
+        PutText(detail, kMain[cYears + 3 + 2 * k], 0, FormatMoney(line.projection.bookValue[k]));
+    }
+    PutText(detail, kMain[cName], 1, line.KindText());
+    PutText(detail, kMain[cDate], 1, DateText(a.INB_DATUM));
+    PutText(detail, kMain[cLife], 1, FormatPattern(a.AFA_PROZ, "##0.0%"));
+    int n = 2;
+    if (line.HasDisposalDate()) {
+        PutText(detail, kMain[cName], n, QStringLiteral("Restbuchwert"));
+        PutText(detail, kMain[cDate], n, DateText(a.ABG_DATUM));
+        PutText(detail, kMain[cYears + 1], n++, FormatMoney(a.REST_ABSCH));
+    }
+    detail.AtLeast(n * rf::kLine);
+    return detail.Take();
+}
+
+// The group's sums under a rule, with a line of residual book values where there are any.
+Band ForecastGroupFooter(const ForecastGroup& group, double width) {
+    BandBuilder foot(BandRole::GroupFooter);
+    foot.Line(kMain[cValue].x, 0.5, width - kMain[cValue].x);
+    const ForecastSums& s = group.sums;
+    const double y = 1;
+    foot.Text(0, y, 69, rf::kLine, GroupFooterName(group.G_BE), kL, rf::kDetailBold);
+    const auto sum = [&](size_t col, double value, double yy) {
+        foot.Text(kMain[col].x, yy, kMain[col].width, rf::kLine, FormatMoney(value), kR,
+                  rf::kDetailBold);
+    };
+    sum(cValue, s.ANSCH_WERT, y);
+    sum(cYears, s.AFA_BETRAG, y);
+    sum(cYears + 1, s.BUCHW_NEU, y);
+    for (size_t k = 0; k < 4; ++k) {
+        sum(cYears + 2 + 2 * k, s.projected.depreciation[k], y);
+        sum(cYears + 3 + 2 * k, s.projected.bookValue[k], y);
+    }
+    double bottom = y + rf::kLine;
+    if (s.REST_ABSCH != 0) {
+        foot.Text(10, bottom, 59, rf::kLine, QStringLiteral("Restbuchwerte"), kL, rf::kDetail);
+        sum(cYears + 1, s.REST_ABSCH, bottom);
+        bottom += rf::kLine;
+    }
+    foot.AtLeast(bottom + 2);
+    return foot.Take();
+}
+
+// The grand totals under the year heads, with the residual book values where there are any.
+Band ForecastTotalBand(const ForecastSums& t, const QStringList& yearHeads, double width) {
+    BandBuilder band(BandRole::Summary);
+    band.Line(0, 1.5, width, 0.3);
+    band.Text(0, 3, 60, rf::kLine, QStringLiteral("GESAMTSUMMEN"), kL, rf::kDetailBold);
+    AddLabelledSums(band, kMain, {{QStringLiteral(" Anschaffungswert "), t.ANSCH_WERT}}, cValue, 3);
+    std::vector<std::pair<QString, double>> years = {
+        {yearHeads[0], t.AFA_BETRAG}, {QStringLiteral("Buchwert neu "), t.BUCHW_NEU}};
+    for (size_t k = 0; k < 4; ++k) {
+        years.emplace_back(yearHeads[static_cast<qsizetype>(k + 1)], t.projected.depreciation[k]);
+        years.emplace_back(QString(), t.projected.bookValue[k]);
+    }
+    AddLabelledSums(band, kMain, years, cYears, 3);
+    double bottom = 3 + 2 * rf::kLine;
+    if (t.REST_ABSCH != 0) {
+        band.Text(10, bottom, 59, rf::kLine, QStringLiteral("RESTBUCHWERTE"), kL, rf::kDetailBold);
+        band.Text(kMain[cYears + 1].x, bottom, kMain[cYears + 1].width, rf::kLine,
+                  FormatMoney(t.REST_ABSCH), kR, rf::kDetailBold);
+        bottom += rf::kLine;
+    }
+    band.AtLeast(bottom + 1);
+    return band.Take();
+}
+
+}  // namespace
+
 void TPAfaVor::AddMain() {
     ReportSection section;
     section.header = [this](const PageInfo& page) { return Header(page, false); };
@@ -116,89 +201,12 @@ void TPAfaVor::AddMain() {
         if (groupBands)
             section.bands.push_back(MakeGroupHeader(group.GRUPPEN_NR, group.G_BE, 10,
                                                     m_params.eachGroupNewPage && g > 0));
-        for (size_t i = group.first; i < group.first + group.count; ++i) {
-            const ForecastLine& line = m_data.lines[i];
-            const AssetRecord& a = line.asset;
-            BandBuilder detail(BandRole::Detail);
-            PutText(detail, kMain[cInv], 0, a.INVENT_NR);
-            PutText(detail, kMain[cName], 0, a.BEZEICHNUN);
-            PutText(detail, kMain[cDate], 0, DateText(a.ZUG_DATUM));
-            PutText(detail, kMain[cValue], 0, FormatMoney(a.ANSCH_WERT));
-            PutText(detail, kMain[cLife], 0, FormatPattern(a.NUTZDAUER, "##0.0-J"));
-            PutText(detail, kMain[cYears], 0, FormatMoney(a.AFA_BETRAG));
-            PutText(detail, kMain[cYears + 1], 0, line.ClosingValueText());
-            for (size_t k = 0; k < 4; ++k) {
-                PutText(detail, kMain[cYears + 2 + 2 * k], 0,
-                        FormatMoney(line.projection.depreciation[k]));
-                PutText(detail, kMain[cYears + 3 + 2 * k], 0,
-                        FormatMoney(line.projection.bookValue[k]));
-            }
-            PutText(detail, kMain[cName], 1, line.KindText());
-            PutText(detail, kMain[cDate], 1, DateText(a.INB_DATUM));
-            PutText(detail, kMain[cLife], 1, FormatPattern(a.AFA_PROZ, "##0.0%"));
-            int n = 2;
-            if (line.HasDisposalDate()) {
-                PutText(detail, kMain[cName], n, QStringLiteral("Restbuchwert"));
-                PutText(detail, kMain[cDate], n, DateText(a.ABG_DATUM));
-                PutText(detail, kMain[cYears + 1], n++, FormatMoney(a.REST_ABSCH));
-            }
-            detail.AtLeast(n * rf::kLine);
-            section.bands.push_back(detail.Take());
-        }
-        if (groupBands) {
-            BandBuilder foot(BandRole::GroupFooter);
-            foot.Line(kMain[cValue].x, 0.5, width - kMain[cValue].x);
-            const ForecastSums& s = group.sums;
-            const double y = 1;
-            foot.Text(0, y, 69, rf::kLine, GroupFooterName(group.G_BE), kL, rf::kDetailBold);
-            const auto sum = [&](size_t col, double value, double yy) {
-                foot.Text(kMain[col].x, yy, kMain[col].width, rf::kLine, FormatMoney(value), kR,
-                          rf::kDetailBold);
-            };
-            sum(cValue, s.ANSCH_WERT, y);
-            sum(cYears, s.AFA_BETRAG, y);
-            sum(cYears + 1, s.BUCHW_NEU, y);
-            for (size_t k = 0; k < 4; ++k) {
-                sum(cYears + 2 + 2 * k, s.projected.depreciation[k], y);
-                sum(cYears + 3 + 2 * k, s.projected.bookValue[k], y);
-            }
-            double bottom = y + rf::kLine;
-            if (s.REST_ABSCH != 0) {
-                foot.Text(10, bottom, 59, rf::kLine, QStringLiteral("Restbuchwerte"), kL,
-                          rf::kDetail);
-                sum(cYears + 1, s.REST_ABSCH, bottom);
-                bottom += rf::kLine;
-            }
-            foot.AtLeast(bottom + 2);
-            section.bands.push_back(foot.Take());
-        }
+        for (size_t i = group.first; i < group.first + group.count; ++i)
+            section.bands.push_back(ForecastDetailBand(m_data.lines[i]));
+        if (groupBands) section.bands.push_back(ForecastGroupFooter(group, width));
     }
-    if (!m_params.summary) {
-        const ForecastSums& t = m_data.total;
-        BandBuilder band(BandRole::Summary);
-        band.Line(0, 1.5, width, 0.3);
-        band.Text(0, 3, 60, rf::kLine, QStringLiteral("GESAMTSUMMEN"), kL, rf::kDetailBold);
-        AddLabelledSums(band, kMain, {{QStringLiteral(" Anschaffungswert "), t.ANSCH_WERT}}, cValue,
-                        3);
-        std::vector<std::pair<QString, double>> years = {
-            {m_yearHeads[0], t.AFA_BETRAG}, {QStringLiteral("Buchwert neu "), t.BUCHW_NEU}};
-        for (size_t k = 0; k < 4; ++k) {
-            years.emplace_back(m_yearHeads[static_cast<qsizetype>(k + 1)],
-                               t.projected.depreciation[k]);
-            years.emplace_back(QString(), t.projected.bookValue[k]);
-        }
-        AddLabelledSums(band, kMain, years, cYears, 3);
-        double bottom = 3 + 2 * rf::kLine;
-        if (t.REST_ABSCH != 0) {
-            band.Text(10, bottom, 59, rf::kLine, QStringLiteral("RESTBUCHWERTE"), kL,
-                      rf::kDetailBold);
-            band.Text(kMain[cYears + 1].x, bottom, kMain[cYears + 1].width, rf::kLine,
-                      FormatMoney(t.REST_ABSCH), kR, rf::kDetailBold);
-            bottom += rf::kLine;
-        }
-        band.AtLeast(bottom + 1);
-        section.bands.push_back(band.Take());
-    }
+    if (!m_params.summary)
+        section.bands.push_back(ForecastTotalBand(m_data.total, m_yearHeads, width));
     m_report.sections.push_back(std::move(section));
 }
 

@@ -163,6 +163,85 @@ Band TPListZug::RegisterHeader(const PageInfo& page) const {
     return band.Take();
 }
 
+namespace {
+
+// The group's sums under a rule, with a line of residual book values where there are any.
+Band RegisterGroupFooter(const RegisterGroup& group) {
+    BandBuilder foot(BandRole::GroupFooter);
+    foot.Line(kRegister[rValue].x, 0.5,
+              kRegister[rClose].x + kRegister[rClose].width - kRegister[rValue].x);
+    const double y = 1;
+    foot.Text(0, y, 71, rf::kLine, GroupFooterName(group.G_BE), kL, rf::kDetailBold);
+    const auto sum = [&](int col, double value, double yy) {
+        const auto& c = kRegister[static_cast<size_t>(col)];
+        foot.Text(c.x, yy, c.width, rf::kLine, FormatMoney(value), kR, rf::kDetailBold);
+    };
+    sum(rValue, group.sums.ANSCH_WERT, y);
+    sum(rOpen, group.sums.BUCHW_ALT, y);
+    sum(rAmount, group.sums.AFA_BETRAG, y);
+    sum(rClose, group.sums.CALC_BUCHW_NEU, y);
+    double bottom = y + rf::kLine;
+    if (group.sums.REST_ABSCH != 0) {
+        foot.Text(11, bottom, 60, rf::kLine, QStringLiteral("Restbuchwerte"), kL, rf::kDetail);
+        sum(rClose, group.sums.REST_ABSCH, bottom);
+        bottom += rf::kLine;
+    }
+    foot.AtLeast(bottom + 2);
+    return foot.Take();
+}
+
+Band RegisterTotalsBand(const RegisterSums& total) {
+    std::vector<std::pair<QString, double>> totals = {
+        {QStringLiteral("[ Anschaffungswert ]"), total.ANSCH_WERT},
+        {QStringLiteral("[ Buchwert alt ]"), total.BUCHW_ALT},
+        {QStringLiteral("[ AfA-Betrag ]"), total.AFA_BETRAG},
+        {QStringLiteral("[ Buchwert neu ]"), total.CALC_BUCHW_NEU}};
+    if (total.REST_ABSCH != 0)
+        totals.emplace_back(QStringLiteral("RESTBUCHWERTE"), total.REST_ABSCH);
+    return TotalsBand(QStringLiteral("GESAMTSUMMEN"), totals, kRegister[rDate].x,
+                      kRegister[rClose].x, kRegister[rClose].width);
+}
+
+}  // namespace
+
+// One asset: its values on the first line, then the supplier, the kind, the residual book
+// value of a disposal and the earlier acquisition value, each on a line of its own.
+Band TPListZug::RegisterDetail(const RegisterLine& line) const {
+    const AssetRecord& a = line.asset;
+    BandBuilder detail(BandRole::Detail);
+    PutText(detail, kRegister[rInv], 0, a.INVENT_NR);
+    PutText(detail, kRegister[rName], 0, a.BEZEICHNUN);
+    PutText(detail, kRegister[rDate], 0, DateText(a.ZUG_DATUM));
+    PutText(detail, kRegister[rValue], 0, FormatMoney(a.ANSCH_WERT));
+    PutText(detail, kRegister[rLife], 0, FormatPattern(a.NUTZDAUER, "##0.0"));
+    PutText(detail, kRegister[rOpen], 0, line.OpeningValueText(m_params.yearStart));
+    PutText(detail, kRegister[rRate], 0, FormatPattern(line.RateValue(), "##0.00%"));
+    PutText(detail, kRegister[rAmount], 0, FormatMoney(a.AFA_BETRAG));
+    PutText(detail, kRegister[rClose], 0, line.ClosingValueText());
+    if (m_allowance.registerBox) {
+        const auto& c = kRegister[rBox];
+        detail.CheckBox(
+            c.x, 0, c.width, rf::kLine,
+            GlyphOf(CheckBoxStyle::XAndBox, a.FBIG ? CheckState::Checked : CheckState::Unchecked),
+            6);
+    }
+    int n = 1;
+    const bool supplier = m_params.withSupplier && !a.FIRMA.isEmpty();
+    if (supplier) PutText(detail, kRegister[rName], n++, a.FIRMA);
+    if (!line.KindText().isEmpty()) PutText(detail, kRegister[rName], n++, line.KindText());
+    if (line.Disposed()) {
+        PutText(detail, kRegister[rName], n, QStringLiteral("Restbuchwert"));
+        PutText(detail, kRegister[rDate], n, DateText(a.ABG_DATUM));
+        PutText(detail, kRegister[rClose], n++, FormatMoney(a.REST_ABSCH));
+    }
+    if (a.ANSCH_OLD != 0 && !supplier) {
+        PutText(detail, kRegister[rName], n, line.EarlierValueLabel());
+        PutText(detail, kRegister[rValue], n++, FormatMoney(a.ANSCH_OLD));
+    }
+    detail.AtLeast(n * rf::kLine);
+    return detail.Take();
+}
+
 void TPListZug::AddRegister() {
     const RegisterData& data = *m_register;
     ReportSection section;
@@ -174,79 +253,11 @@ void TPListZug::AddRegister() {
         if (groupBands)
             section.bands.push_back(MakeGroupHeader(group.GRUPPEN_NR, group.G_BE, 11,
                                                     m_params.eachGroupNewPage && g > 0));
-        for (size_t i = group.first; i < group.first + group.count; ++i) {
-            const RegisterLine& line = data.lines[i];
-            const AssetRecord& a = line.asset;
-            BandBuilder detail(BandRole::Detail);
-            PutText(detail, kRegister[rInv], 0, a.INVENT_NR);
-            PutText(detail, kRegister[rName], 0, a.BEZEICHNUN);
-            PutText(detail, kRegister[rDate], 0, DateText(a.ZUG_DATUM));
-            PutText(detail, kRegister[rValue], 0, FormatMoney(a.ANSCH_WERT));
-            PutText(detail, kRegister[rLife], 0, FormatPattern(a.NUTZDAUER, "##0.0"));
-            PutText(detail, kRegister[rOpen], 0, line.OpeningValueText(m_params.yearStart));
-            PutText(detail, kRegister[rRate], 0, FormatPattern(line.RateValue(), "##0.00%"));
-            PutText(detail, kRegister[rAmount], 0, FormatMoney(a.AFA_BETRAG));
-            PutText(detail, kRegister[rClose], 0, line.ClosingValueText());
-            if (m_allowance.registerBox) {
-                const auto& c = kRegister[rBox];
-                detail.CheckBox(c.x, 0, c.width, rf::kLine,
-                                GlyphOf(CheckBoxStyle::XAndBox,
-                                        a.FBIG ? CheckState::Checked : CheckState::Unchecked),
-                                6);
-            }
-            int n = 1;
-            const bool supplier = m_params.withSupplier && !a.FIRMA.isEmpty();
-            if (supplier) PutText(detail, kRegister[rName], n++, a.FIRMA);
-            if (!line.KindText().isEmpty()) PutText(detail, kRegister[rName], n++, line.KindText());
-            if (line.Disposed()) {
-                PutText(detail, kRegister[rName], n, QStringLiteral("Restbuchwert"));
-                PutText(detail, kRegister[rDate], n, DateText(a.ABG_DATUM));
-                PutText(detail, kRegister[rClose], n++, FormatMoney(a.REST_ABSCH));
-            }
-            if (a.ANSCH_OLD != 0 && !supplier) {
-                PutText(detail, kRegister[rName], n, line.EarlierValueLabel());
-                PutText(detail, kRegister[rValue], n++, FormatMoney(a.ANSCH_OLD));
-            }
-            detail.AtLeast(n * rf::kLine);
-            section.bands.push_back(detail.Take());
-        }
-        if (groupBands) {
-            BandBuilder foot(BandRole::GroupFooter);
-            foot.Line(kRegister[rValue].x, 0.5,
-                      kRegister[rClose].x + kRegister[rClose].width - kRegister[rValue].x);
-            const double y = 1;
-            foot.Text(0, y, 71, rf::kLine, GroupFooterName(group.G_BE), kL, rf::kDetailBold);
-            const auto sum = [&](int col, double value, double yy) {
-                const auto& c = kRegister[static_cast<size_t>(col)];
-                foot.Text(c.x, yy, c.width, rf::kLine, FormatMoney(value), kR, rf::kDetailBold);
-            };
-            sum(rValue, group.sums.ANSCH_WERT, y);
-            sum(rOpen, group.sums.BUCHW_ALT, y);
-            sum(rAmount, group.sums.AFA_BETRAG, y);
-            sum(rClose, group.sums.CALC_BUCHW_NEU, y);
-            double bottom = y + rf::kLine;
-            if (group.sums.REST_ABSCH != 0) {
-                foot.Text(11, bottom, 60, rf::kLine, QStringLiteral("Restbuchwerte"), kL,
-                          rf::kDetail);
-                sum(rClose, group.sums.REST_ABSCH, bottom);
-                bottom += rf::kLine;
-            }
-            foot.AtLeast(bottom + 2);
-            section.bands.push_back(foot.Take());
-        }
+        for (size_t i = group.first; i < group.first + group.count; ++i)
+            section.bands.push_back(RegisterDetail(data.lines[i]));
+        if (groupBands) section.bands.push_back(RegisterGroupFooter(group));
     }
-    if (!m_params.summary) {
-        std::vector<std::pair<QString, double>> totals = {
-            {QStringLiteral("[ Anschaffungswert ]"), data.total.ANSCH_WERT},
-            {QStringLiteral("[ Buchwert alt ]"), data.total.BUCHW_ALT},
-            {QStringLiteral("[ AfA-Betrag ]"), data.total.AFA_BETRAG},
-            {QStringLiteral("[ Buchwert neu ]"), data.total.CALC_BUCHW_NEU}};
-        if (data.total.REST_ABSCH != 0)
-            totals.emplace_back(QStringLiteral("RESTBUCHWERTE"), data.total.REST_ABSCH);
-        section.bands.push_back(TotalsBand(QStringLiteral("GESAMTSUMMEN"), totals,
-                                           kRegister[rDate].x, kRegister[rClose].x,
-                                           kRegister[rClose].width));
-    }
+    if (!m_params.summary) section.bands.push_back(RegisterTotalsBand(data.total));
     m_report.sections.push_back(std::move(section));
 }
 

@@ -42,6 +42,7 @@ private:
     void AddSummary();
     void AddAcquisitions();
     Band RegisterHeader(const PageInfo& page) const;
+    Band RegisterDetail(const RegisterLine& line) const;
     Band SummaryHeader(const PageInfo& page) const;
     Band AcquisitionHeader(const PageInfo& page) const;
     HeaderBlock CommonHeader(const QString& title, const PageInfo& page, bool hideEmptyTax) const;

@@ -48,8 +48,9 @@ MainCommand ReportCommand(int report) {
     return kReportItems[report];
 }
 
-void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
-    // The data root.
+namespace {
+
+void ApplyDataRootRules(const MainSelection& s, MainViewState& st) {
     if (s.hasDataRoot) {
         st.panel1 = s.dataRoot;
         if (!s.writable) st.panel1 += QString::fromUtf8(kReadOnlyMark);
@@ -62,8 +63,10 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.SetEnabled(C::ManInfo, false);
         st.SetEnabled(C::ManMove, false);
     }
+}
 
-    // The captions that name the year.
+// The captions that name the year, and the commands that need more than one year.
+void ApplyYearCaptions(const MainSelection& s, MainViewState& st) {
     if (s.yearEntries > 0) {
         const bool fbig = s.year > 2006;
         st.SetCaption(C::Asw1, fbig ? QStringLiteral("&Neuzugänge mit FBiG...")
@@ -96,7 +99,9 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.SetCaption(C::RestYear, QStringLiteral("Rücksichern Daten des Jahres..."));
         st.SetCaption(C::NewY, QStringLiteral("&Jahresübertrag ins Folgejahr..."));
     }
+}
 
+void ApplyClientRules(const MainSelection& s, MainViewState& st) {
     if (s.clientSelected && s.clientEntries > 0) {
         const bool u = s.unlocked;
         st.panel0 = ClientCountText(s.clientEntries);
@@ -126,6 +131,14 @@ void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
         st.SetEnabled(C::MenuStamm, s.hasDataRoot);
         st.SetEnabled(C::ManUpdate, s.hasDataRoot);
     }
+}
+
+}  // namespace
+
+void ApplyCommandRules(const MainSelection& s, MainViewState& st) {
+    ApplyDataRootRules(s, st);
+    ApplyYearCaptions(s, st);
+    ApplyClientRules(s, st);
 
     // A client master that cannot be used: nothing that would write into it.
     if (s.hasDataRoot && !s.masterUsable) {

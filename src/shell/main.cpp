@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "clients/ui/ClientHooks.h"
 #include "register/ui/RegisterHooks.h"
@@ -74,6 +75,55 @@ void BringToFront(QWidget& window) {
     window.activateWindow();
 }
 
+void NameApplication(QApplication& app) {
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvoDATA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavo"));
+    QApplication::setWindowIcon(tavo::AppIcon());
+    tavo::InstallGermanTranslations(app);
+}
+
+// TAVO_SCREENSHOT=file.png: the main window is saved as a picture once it has settled, and the
+// program ends (documentation and checks of the layout).
+void ScheduleScreenshot(QWidget& window) {
+    const QString screenshot = qEnvironmentVariable("TAVO_SCREENSHOT");
+    if (screenshot.isEmpty()) return;
+    QTimer::singleShot(2500, &window, [&window, screenshot] {
+        window.grab().save(screenshot);
+        window.close();
+    });
+}
+
+// The splash window, then the main window until it closes; no result when the splash window's
+// start-up handler did not run.
+std::optional<int> RunWindows(tavo::TDmAFA& dm, tavo::MainMessagePrompt& prompt,
+                              tavo::SingleInstance& instance) {
+    auto splash = std::make_unique<tavo::TFmSplash>();
+    splash->show();
+    QCoreApplication::processEvents();
+    if (!splash->ShowHandlerRan()) return std::nullopt;
+    QPointer<tavo::TFmSplash> splashWindow(splash.get());
+    dm.beforeLayoutQuestion = [splashWindow] {
+        if (splashWindow) splashWindow->close();
+    };
+
+    tavo::TFmMainAFA window(dm, prompt);
+    ConnectWindows(window.Hooks());
+    prompt.SetParent(&window);
+    prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
+    QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
+                     [&window] { BringToFront(window); });
+    window.show();
+    splash.reset();
+    ScheduleScreenshot(window);
+    const int result = QApplication::exec();
+    dm.beforeLayoutQuestion = nullptr;
+    prompt.newVersionPosition = nullptr;
+    prompt.SetParent(nullptr);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,12 +131,7 @@ int main(int argc, char** argv) {
     tavo::EnsureRuntimeDirectory();
     QApplication app(argc, argv);
     german.Restore();
-    QCoreApplication::setOrganizationName(QStringLiteral("OrvoDATA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAVO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tavo"));
-    QApplication::setWindowIcon(tavo::AppIcon());
-    tavo::InstallGermanTranslations(app);
+    NameApplication(app);
 
     tavo::MainMessagePrompt prompt;
     tavo::TDmAFA dm(prompt);
@@ -99,41 +144,9 @@ int main(int argc, char** argv) {
     }
     OpenDataRoot(dm, prompt);
 
-    int result = 0;
-    {
-        auto splash = std::make_unique<tavo::TFmSplash>();
-        splash->show();
-        QCoreApplication::processEvents();
-        if (!splash->ShowHandlerRan()) return 1;
-        QPointer<tavo::TFmSplash> splashWindow(splash.get());
-        dm.beforeLayoutQuestion = [splashWindow] {
-            if (splashWindow) splashWindow->close();
-        };
-
-        tavo::TFmMainAFA window(dm, prompt);
-        ConnectWindows(window.Hooks());
-        prompt.SetParent(&window);
-        prompt.newVersionPosition = [&window] { return window.NewVersionQuestionPosition(); };
-        QObject::connect(&instance, &tavo::SingleInstance::activationRequested, &window,
-                         [&window] { BringToFront(window); });
-        window.show();
-        splash.reset();
-
-        // TAVO_SCREENSHOT=file.png: the main window is saved as a picture once it has settled,
-        // and the program ends (documentation and checks of the layout).
-        const QString screenshot = qEnvironmentVariable("TAVO_SCREENSHOT");
-        if (!screenshot.isEmpty()) {
-            QTimer::singleShot(2500, &window, [&window, screenshot] {
-                window.grab().save(screenshot);
-                window.close();
-            });
-        }
-        result = QApplication::exec();
-        dm.beforeLayoutQuestion = nullptr;
-        prompt.newVersionPosition = nullptr;
-        prompt.SetParent(nullptr);
-    }
+    const std::optional<int> result = RunWindows(dm, prompt, instance);
+    if (!result) return 1;
     // Module finalisation.
     tavo::TY().DeleteSqlWorkFiles(prompt);
-    return result;
+    return *result;
 }

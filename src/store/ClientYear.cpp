@@ -73,43 +73,26 @@ bool CreateClientYear(const QString& dataRoot, const QString& clientNumber, int 
     return IsPlainFile(ResolvePath(assets));
 }
 
-QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNumber) {
-    CheckClientNumber(clientNumber);
-    const QString root = WithTrailingSlash(dataRoot);
-    const QString masterPath = ResolvePath(root + QLatin1String(kClientMasterFileName));
-    auto master = xbase::DbfTable::Open(ToFsPath(masterPath), {xbase::OpenMode::ReadOnly, false});
-    const int fnr = RequireField(*master, "FNR");
+namespace {
 
+// The undeleted record of the client master with the client number.
+xbase::Record FindClientRecord(xbase::DbfTable& master, const QString& clientNumber) {
+    const int fnr = RequireField(master, "FNR");
     const std::string wanted = clientNumber.trimmed().toStdString();
-    xbase::Record record;
-    bool found = false;
-    const uint32_t count = master->RecordCount();
-    for (uint32_t recno = 1; recno <= count && !found; ++recno) {
-        xbase::Record r = master->Read(recno);
+    const uint32_t count = master.RecordCount();
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+        xbase::Record r = master.Read(recno);
         if (r.IsDeleted()) continue;
         const xbase::Value v = r.Get(fnr);
-        if (v.IsText() && v.Text() == wanted) {
-            record = std::move(r);
-            found = true;
-        }
+        if (v.IsText() && v.Text() == wanted) return r;
     }
-    if (!found)
-        throw UserError(
-            QStringLiteral("Mandant %1 ist im Mandantenstamm nicht vorhanden").arg(clientNumber));
+    throw UserError(
+        QStringLiteral("Mandant %1 ist im Mandantenstamm nicht vorhanden").arg(clientNumber));
+}
 
-    const QString dir = ClientDirectory(dataRoot, clientNumber);
-    const QString name = ExportRecordFileName(clientNumber, SysRec().KindLetter);
-    const QString old = ResolvePath(dir + name);
-    if (QFileInfo::exists(old) && !QFile::remove(old))
-        throw UserError(QStringLiteral("Datei '%1' konnte nicht gelöscht werden")
-                            .arg(QDir::toNativeSeparators(old)));
-
-    ProfileIni ini(dir + name);
-    const QString section = QStringLiteral("EAFSTAXY.") + clientNumber;
-    ini.WriteString(section, QStringLiteral("PathDat"), root);
-    ini.WriteString(section, QStringLiteral("Lumo_Version"), ProductVersionText());
-    ini.WriteString(section, QStringLiteral("Lumo_Datum"), QStringLiteral("6. November 2019"));
-    const auto& fields = master->Fields();
+// Every field of the record under its own name: logicals as booleans, whole numbers as text.
+void WriteRecordFields(ProfileIni& ini, const QString& section,
+                       const std::vector<xbase::FieldDef>& fields, const xbase::Record& record) {
     for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
         const xbase::FieldDef& f = fields[i];
         const QString key = QString::fromStdString(f.name);
@@ -136,6 +119,30 @@ QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNu
                 break;
         }
     }
+}
+
+}  // namespace
+
+QString WriteClientExportRecord(const QString& dataRoot, const QString& clientNumber) {
+    CheckClientNumber(clientNumber);
+    const QString root = WithTrailingSlash(dataRoot);
+    const QString masterPath = ResolvePath(root + QLatin1String(kClientMasterFileName));
+    auto master = xbase::DbfTable::Open(ToFsPath(masterPath), {xbase::OpenMode::ReadOnly, false});
+    const xbase::Record record = FindClientRecord(*master, clientNumber);
+
+    const QString dir = ClientDirectory(dataRoot, clientNumber);
+    const QString name = ExportRecordFileName(clientNumber, SysRec().KindLetter);
+    const QString old = ResolvePath(dir + name);
+    if (QFileInfo::exists(old) && !QFile::remove(old))
+        throw UserError(QStringLiteral("Datei '%1' konnte nicht gelöscht werden")
+                            .arg(QDir::toNativeSeparators(old)));
+
+    ProfileIni ini(dir + name);
+    const QString section = QStringLiteral("EAFSTAXY.") + clientNumber;
+    ini.WriteString(section, QStringLiteral("PathDat"), root);
+    ini.WriteString(section, QStringLiteral("Lumo_Version"), ProductVersionText());
+    ini.WriteString(section, QStringLiteral("Lumo_Datum"), QStringLiteral("6. November 2019"));
+    WriteRecordFields(ini, section, master->Fields(), record);
     ini.Save();
     return ini.Path();
 }

@@ -231,66 +231,54 @@ void Reorganisation::ReorganiseGroupTable(const QString& path, int year) {
     m_store.RebuildIndex(path);
 }
 
-void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QString& assetPath,
-                                          int year) {
-    const QString name = FileNameOf(assetPath);
-    if (!m_store.Exists(assetPath))
-        throw UserError(QStringLiteral("Datei (%1) konnte nicht geöffnet werden").arg(name));
-    m_store.DropIndex(assetPath);
-    bool current = HasCurrentAssetLayout(*OpenOrRefuse(m_store, assetPath, false));
-    if (!current) {
-        m_store.Pack(assetPath);
-        current = m_store.UpgradeAssets(assetPath) != UpgradeResult::NotReplaced;
-        if (!current) ReportNotUpgraded(assetPath);
-    }
-    if (!current) {
-        m_store.RebuildIndex(assetPath);
-        return;
-    }
+namespace {
 
-    // The records are normalised into a copy beside the table ("B" in place of the kind letter,
-    // a work file that the first step of every reorganisation removes), without the deleted
-    // ones, and the copy takes the table's place in one step: a stop on the way leaves the
-    // table as it was.
-    const QString work = DirectoryOf(assetPath) + QLatin1Char('B') + name.mid(1);
+// The records are normalised into a copy beside the table ("B" in place of the kind letter, a
+// work file that the first step of every reorganisation removes), without the deleted ones,
+// and the copy takes the table's place in one step: a stop on the way leaves the table as it
+// was. Returns the number of assets per group number.
+std::map<std::string, int> ReplaceWithNormalisedCopy(YearStore& store, Progress& progress,
+                                                     const QString& assetPath, int year) {
+    const QString work = DirectoryOf(assetPath) + QLatin1Char('B') + FileNameOf(assetPath).mid(1);
     std::map<std::string, int> perGroup;
-    {
-        auto table = OpenOrRefuse(m_store, assetPath, false);
-        const AssetFields f(*table);
-        m_store.Remove(work);
-        m_store.CreateTable(work, kAssetTableCreate, &table->Codec());
-        xbase::OpenOptions scratch{xbase::OpenMode::Exclusive, false, nullptr};
-        scratch.scratch = true;
-        auto copy = m_store.Open(work, scratch);
-        const auto length = static_cast<size_t>(table->RecordLength());
-        constexpr uint32_t kBlock = 4096;
-        std::string block;
-        block.reserve(kBlock * length);
-        uint32_t inBlock = 0;
-        m_progress.SetRange(static_cast<int>(table->RecordCount()));
-        table->ScanRaw([&](uint32_t recno, const char* rec) {
-            if (rec[0] != '*') {
-                block.append(rec, length);
-                char* record = block.data() + inBlock * length;
-                NormaliseAsset(f, record, year);
-                ++perGroup[std::string(f.Raw(record, f.GRUPPEN_NR))];
-                if (++inBlock == kBlock) {
-                    m_store.Append(*copy, block.data(), inBlock);
-                    block.clear();
-                    inBlock = 0;
-                }
+    auto table = OpenOrRefuse(store, assetPath, false);
+    const AssetFields f(*table);
+    store.Remove(work);
+    store.CreateTable(work, kAssetTableCreate, &table->Codec());
+    xbase::OpenOptions scratch{xbase::OpenMode::Exclusive, false, nullptr};
+    scratch.scratch = true;
+    auto copy = store.Open(work, scratch);
+    const auto length = static_cast<size_t>(table->RecordLength());
+    constexpr uint32_t kBlock = 4096;
+    std::string block;
+    block.reserve(kBlock * length);
+    uint32_t inBlock = 0;
+    progress.SetRange(static_cast<int>(table->RecordCount()));
+    table->ScanRaw([&](uint32_t recno, const char* rec) {
+        if (rec[0] != '*') {
+            block.append(rec, length);
+            char* record = block.data() + inBlock * length;
+            NormaliseAsset(f, record, year);
+            ++perGroup[std::string(f.Raw(record, f.GRUPPEN_NR))];
+            if (++inBlock == kBlock) {
+                store.Append(*copy, block.data(), inBlock);
+                block.clear();
+                inBlock = 0;
             }
-            m_progress.SetValue(static_cast<int>(recno));
-        });
-        if (inBlock > 0) m_store.Append(*copy, block.data(), inBlock);
-        copy.reset();
-        m_store.Sync(work);
-        m_store.Rename(work, assetPath);
-    }
-    m_store.RebuildIndex(assetPath);
-    if (!m_store.Exists(groupPath)) return;
+        }
+        progress.SetValue(static_cast<int>(recno));
+    });
+    if (inBlock > 0) store.Append(*copy, block.data(), inBlock);
+    copy.reset();
+    store.Sync(work);
+    store.Rename(work, assetPath);
+    return perGroup;
+}
 
-    auto groups = OpenOrRefuse(m_store, groupPath, true);
+// SREC of every group: the number of its assets.
+void WriteGroupAssetCounts(YearStore& store, const QString& groupPath,
+                           const std::map<std::string, int>& perGroup) {
+    auto groups = OpenOrRefuse(store, groupPath, true);
     const int key = groups->FieldIndex("GRUPPEN_NR");
     const int srec = groups->FieldIndex("SREC");
     if (key < 0 || srec < 0) return;
@@ -305,9 +293,38 @@ void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QStrin
         const int n = it == perGroup.end() ? 0 : it->second;
         const std::string before = r.Bytes();
         r.Set(srec, xbase::Value(n));
-        if (r.Bytes() != before) m_store.Write(*groups, recno, r);
+        if (r.Bytes() != before) store.Write(*groups, recno, r);
     }
     statement.Commit();
+}
+
+}  // namespace
+
+bool Reorganisation::EnsureCurrentAssetLayout(const QString& assetPath) {
+    bool current = HasCurrentAssetLayout(*OpenOrRefuse(m_store, assetPath, false));
+    if (!current) {
+        m_store.Pack(assetPath);
+        current = m_store.UpgradeAssets(assetPath) != UpgradeResult::NotReplaced;
+        if (!current) ReportNotUpgraded(assetPath);
+    }
+    return current;
+}
+
+void Reorganisation::ReorganiseAssetTable(const QString& groupPath, const QString& assetPath,
+                                          int year) {
+    const QString name = FileNameOf(assetPath);
+    if (!m_store.Exists(assetPath))
+        throw UserError(QStringLiteral("Datei (%1) konnte nicht geöffnet werden").arg(name));
+    m_store.DropIndex(assetPath);
+    if (!EnsureCurrentAssetLayout(assetPath)) {
+        m_store.RebuildIndex(assetPath);
+        return;
+    }
+    const std::map<std::string, int> perGroup =
+        ReplaceWithNormalisedCopy(m_store, m_progress, assetPath, year);
+    m_store.RebuildIndex(assetPath);
+    if (!m_store.Exists(groupPath)) return;
+    WriteGroupAssetCounts(m_store, groupPath, perGroup);
 }
 
 void Reorganisation::ReorganiseYear(const ClientPaths& client, int year) {

@@ -66,6 +66,8 @@ public:
                            int systemYear);
 
 private:
+    // Upgrades an asset table of an older layout; false when it stays as it was.
+    bool EnsureCurrentAssetLayout(const QString& assetPath);
     void ReorganiseYear(const ClientPaths& client, int year);
     void DeleteMatching(const QString& pathWithMask);
     void ReportNotUpgraded(const QString& path);

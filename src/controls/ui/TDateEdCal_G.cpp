@@ -73,23 +73,10 @@ std::optional<std::pair<int, int>> CalendarGrid::CellAt(const QPoint& pos) const
 void CalendarGrid::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
     const TCalendarProperties& props = m_model->Properties();
-    const QSize cell = CellSize();
     p.fillRect(rect(), props.Color);
     const QColor lines = props.Color.darker(130);
     const QColor text = palette().color(QPalette::WindowText);
-
-    // Header row.
-    const QStringList headers = m_model->DayHeaders();
-    const int firstDay = props.WeekOfYear ? 1 : 0;
-    for (int c = 0; c < 7; ++c) {
-        const QRect r((c + firstDay) * cell.width(), 0, cell.width(), cell.height());
-        p.setPen(text);
-        p.drawText(r, Qt::AlignCenter, headers[c]);
-    }
-    if (props.WeekOfYear) {
-        p.setPen(props.WeekOfYearColor);
-        p.drawText(QRect(0, 0, cell.width(), cell.height()), Qt::AlignCenter, QStringLiteral("KW"));
-    }
+    PaintHeader(p, text);
 
     const QFont normal = font();
     const QFont small = SmallFont();
@@ -108,35 +95,58 @@ void CalendarGrid::paintEvent(QPaintEvent* /*event*/) {
                 continue;
             }
             const QDate date = m_model->DateAt(row, column);
-            if (!date.isValid()) continue;
-            QColor color = text;
-            if (date.dayOfWeek() == Qt::Saturday) color = props.SaturdayColor;
-            if (date.dayOfWeek() == Qt::Sunday) color = props.SundayColor;
-            QString number = QString::number(date.day());
-            std::optional<TFeiertageRec> holiday;
-            if (props.Holiday) holiday = m_model->HolidayOn(date);
-            if (holiday) {
-                const HolidayKind kind = ClassifyHoliday(*holiday);
-                if (kind == HolidayKind::Nationwide) color = props.HolidayColor;
-                if (kind == HolidayKind::Regional) number += u'*';
-            }
-            if (date == m_model->Shown()) {
-                p.fillRect(r.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
-                color = palette().color(QPalette::HighlightedText);
-            }
-            p.setFont(normal);
-            p.setPen(color);
-            if (!props.Holiday) {
-                p.drawText(r, Qt::AlignCenter, number);
-                continue;
-            }
-            p.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, number);
-            if (holiday) {
-                p.setFont(small);
-                p.drawText(r.adjusted(1, 0, -1, -2), Qt::AlignHCenter | Qt::AlignBottom,
-                           holiday->name);
-            }
+            if (date.isValid()) PaintDay(p, r, date, text, normal, small);
         }
+    }
+}
+
+// The day names, and "KW" over the week numbers.
+void CalendarGrid::PaintHeader(QPainter& p, const QColor& text) {
+    const TCalendarProperties& props = m_model->Properties();
+    const QSize cell = CellSize();
+    const QStringList headers = m_model->DayHeaders();
+    const int firstDay = props.WeekOfYear ? 1 : 0;
+    for (int c = 0; c < 7; ++c) {
+        const QRect r((c + firstDay) * cell.width(), 0, cell.width(), cell.height());
+        p.setPen(text);
+        p.drawText(r, Qt::AlignCenter, headers[c]);
+    }
+    if (props.WeekOfYear) {
+        p.setPen(props.WeekOfYearColor);
+        p.drawText(QRect(0, 0, cell.width(), cell.height()), Qt::AlignCenter, QStringLiteral("KW"));
+    }
+}
+
+// A day's number in the colour of its weekday or holiday, the shown day highlighted; with
+// holidays on, the holiday's name in the small font below the number.
+void CalendarGrid::PaintDay(QPainter& p, const QRect& r, const QDate& date, const QColor& text,
+                            const QFont& normal, const QFont& small) {
+    const TCalendarProperties& props = m_model->Properties();
+    QColor color = text;
+    if (date.dayOfWeek() == Qt::Saturday) color = props.SaturdayColor;
+    if (date.dayOfWeek() == Qt::Sunday) color = props.SundayColor;
+    QString number = QString::number(date.day());
+    std::optional<TFeiertageRec> holiday;
+    if (props.Holiday) holiday = m_model->HolidayOn(date);
+    if (holiday) {
+        const HolidayKind kind = ClassifyHoliday(*holiday);
+        if (kind == HolidayKind::Nationwide) color = props.HolidayColor;
+        if (kind == HolidayKind::Regional) number += u'*';
+    }
+    if (date == m_model->Shown()) {
+        p.fillRect(r.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
+        color = palette().color(QPalette::HighlightedText);
+    }
+    p.setFont(normal);
+    p.setPen(color);
+    if (!props.Holiday) {
+        p.drawText(r, Qt::AlignCenter, number);
+        return;
+    }
+    p.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, number);
+    if (holiday) {
+        p.setFont(small);
+        p.drawText(r.adjusted(1, 0, -1, -2), Qt::AlignHCenter | Qt::AlignBottom, holiday->name);
     }
 }
 
@@ -201,6 +211,16 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
       m_nmsBtn(NavButton(this, "NMSBtn")),
       m_clock(std::move(clock)),
       m_createdAt(m_clock()) {
+    const QFont calendarFont = SetUpFrame(edit, properties);
+    SetUpNavigation(calendarFont);
+    ConnectNavigation();
+    QVBoxLayout* layout = LayOut();
+    if (properties.Holiday && properties.Country == TFCountry::fc_German) AddRegionHint(*layout);
+    Refresh();
+}
+
+// The frame in the calendar colour, with the edit's font in bold Arial; returns that font.
+QFont TDateEdCal_G::SetUpFrame(QWidget* edit, const TCalendarProperties& properties) {
     setObjectName(QStringLiteral("DateEdCal_G"));
     setWindowTitle(QStringLiteral("calendar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -215,7 +235,10 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
     pal.setColor(QPalette::Window, properties.Color);
     setPalette(pal);
     setAutoFillBackground(true);
+    return calendarFont;
+}
 
+void TDateEdCal_G::SetUpNavigation(const QFont& calendarFont) {
     m_labMY->setObjectName(QStringLiteral("LabMY"));
     m_labMY->setAlignment(Qt::AlignCenter);
     m_labMY->installEventFilter(this);
@@ -227,6 +250,9 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
     for (QToolButton* b : {m_pmsBtn, m_pysBtn, m_nysBtn, m_nmsBtn}) {
         b->setFixedSize(textHeight + 6, textHeight + 4);
     }
+}
+
+void TDateEdCal_G::ConnectNavigation() {
     connect(m_pmsBtn, &QToolButton::clicked, this, [this] {
         if (m_model.MoveMonth(-1)) Refresh();
     });
@@ -242,7 +268,9 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
     connect(m_grid, &CalendarGrid::Chosen, this, &TDateEdCal_G::Refresh);
     connect(m_grid, &CalendarGrid::Picked, this, &TDateEdCal_G::Pick);
     connect(m_grid, &CalendarGrid::HoverChanged, this, &TDateEdCal_G::UpdateHint);
+}
 
+QVBoxLayout* TDateEdCal_G::LayOut() {
     auto* top = new QHBoxLayout;
     top->setContentsMargins(5, 0, 0, 0);
     top->setSpacing(1);
@@ -257,23 +285,24 @@ TDateEdCal_G::TDateEdCal_G(QWidget* edit, const TCalendarProperties& properties,
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addWidget(m_grid);
-    if (properties.Holiday && properties.Country == TFCountry::fc_German) {
-        m_hint = new QLabel(this);
-        m_hint->setObjectName(QStringLiteral("RegionHint"));
-        m_hint->setWordWrap(true);
-        m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QFont hintFont(QStringLiteral("Small Fonts"));
-        hintFont.setPointSize(6);
-        const int smallLine = QFontMetrics(hintFont).height();
-        hintFont.setPointSize(7);
-        m_hint->setFont(hintFont);
-        // Two lines of the hint font; at least the three sentences of the longest hint in the
-        // smaller size, whose line height differs from one installation's fonts to another's.
-        m_hint->setFixedHeight(std::max(2 * QFontMetrics(hintFont).height(), 3 * smallLine) + 2);
-        m_hint->setFixedWidth(m_grid->sizeHint().width());
-        layout->addWidget(m_hint);
-    }
-    Refresh();
+    return layout;
+}
+
+void TDateEdCal_G::AddRegionHint(QVBoxLayout& layout) {
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("RegionHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont hintFont(QStringLiteral("Small Fonts"));
+    hintFont.setPointSize(6);
+    const int smallLine = QFontMetrics(hintFont).height();
+    hintFont.setPointSize(7);
+    m_hint->setFont(hintFont);
+    // Two lines of the hint font; at least the three sentences of the longest hint in the
+    // smaller size, whose line height differs from one installation's fonts to another's.
+    m_hint->setFixedHeight(std::max(2 * QFontMetrics(hintFont).height(), 3 * smallLine) + 2);
+    m_hint->setFixedWidth(m_grid->sizeHint().width());
+    layout.addWidget(m_hint);
 }
 
 void TDateEdCal_G::Refresh() {

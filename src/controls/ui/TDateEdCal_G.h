@@ -9,6 +9,9 @@
 #include "controls/CalendarModel.h"
 #include "controls/Clock.h"
 
+class QPainter;
+class QVBoxLayout;
+
 namespace tavo {
 
 // The month grid of the pop-up calendar: a header row of day names, six week rows and an
@@ -41,6 +44,9 @@ protected:
 private:
     QSize CellSize() const;
     QFont SmallFont() const;
+    void PaintHeader(QPainter& p, const QColor& text);
+    void PaintDay(QPainter& p, const QRect& r, const QDate& date, const QColor& text,
+                  const QFont& normal, const QFont& small);
 
     CalendarModel* m_model;
     QDate m_hover;
@@ -80,6 +86,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QFont SetUpFrame(QWidget* edit, const TCalendarProperties& properties);
+    void SetUpNavigation(const QFont& calendarFont);
+    void ConnectNavigation();
+    QVBoxLayout* LayOut();
+    void AddRegionHint(QVBoxLayout& layout);
     void Refresh();
     void UpdateHint();
 

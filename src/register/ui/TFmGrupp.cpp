@@ -25,6 +25,23 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
       m_editor(groupTablePath, assetTablePath, prompt),
       m_model(m_editor, settings) {
     m_ui->setupUi(this);
+    SetUpTexts(caption);
+    AddKindButtons(settings);
+    SetUpGrid();
+    AddStatusPanels(groupTablePath);
+    ConnectSignals();
+
+    m_editor.Open();
+    Refresh();
+    if (m_editor.GetMode() == GroupEditor::Mode::Browse) {
+        SelectCurrent();
+        m_ui->grdGrp->setFocus();
+    } else {
+        m_ui->edtGRUPPEN_NR->setFocus();
+    }
+}
+
+void TFmGrupp::SetUpTexts(const QString& caption) {
     setObjectName(QStringLiteral("FmGrupp"));
     new TFormPosition(this);
     m_ui->PnFNr->setText(caption);
@@ -34,7 +51,10 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
     ApplyHint(m_ui->BnCancel, QStringLiteral(" Eingabe abbrechen \r auch mit [ESC]-Taste |"));
     ApplyHint(m_ui->BnClose, QStringLiteral(" Fenster schließen \r (auch mit Esc-Taste) |Fenster "
                                             "schließen (auch mit Esc-Taste)"));
+}
 
+// The kinds 1 to 7 as radio buttons, in two columns of four.
+void TFmGrupp::AddKindButtons(const ValuationSettings& settings) {
     m_kinds = new QButtonGroup(this);
     auto* kindLayout = static_cast<QGridLayout*>(m_ui->rgG_Z->layout());
     for (int k = 1; k <= 7; ++k) {
@@ -44,7 +64,9 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
         kindLayout->addWidget(button, (k - 1) % 4, (k - 1) / 4);
         button->installEventFilter(this);
     }
+}
 
+void TFmGrupp::SetUpGrid() {
     m_ui->grdGrp->setModel(&m_model);
     m_ui->grdGrp->verticalHeader()->hide();
     m_ui->grdGrp->horizontalHeader()->setStretchLastSection(false);
@@ -61,7 +83,9 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
             });
     m_ui->edtGRUPPEN_NR->installEventFilter(this);
     m_ui->edtG_BE->installEventFilter(this);
+}
 
+void TFmGrupp::AddStatusPanels(const QString& groupTablePath) {
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(this);
         panel->setMinimumWidth(120);
@@ -69,7 +93,9 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
         if (i == 2) m_statusFile = panel;
     }
     m_statusFile->setText(FileNameOf(groupTablePath));
+}
 
+void TFmGrupp::ConnectSignals() {
     connect(m_ui->BnNew, &QPushButton::clicked, this, [this] { Run([this] { OnNew(); }); });
     connect(m_ui->BnEdit, &QPushButton::clicked, this, [this] { Run([this] { OnEdit(); }); });
     connect(m_ui->BnOk, &QPushButton::clicked, this, [this] { Run([this] { OnOk(); }); });
@@ -88,15 +114,6 @@ TFmGrupp::TFmGrupp(const QString& groupTablePath, const QString& assetTablePath,
     AddWindowKey(this, Qt::Key_F12, this, [this] {
         if (m_ui->BnOk->isVisible() && m_ui->BnOk->isEnabled()) Run([this] { OnOk(); });
     });
-
-    m_editor.Open();
-    Refresh();
-    if (m_editor.GetMode() == GroupEditor::Mode::Browse) {
-        SelectCurrent();
-        m_ui->grdGrp->setFocus();
-    } else {
-        m_ui->edtGRUPPEN_NR->setFocus();
-    }
 }
 
 TFmGrupp::~TFmGrupp() = default;

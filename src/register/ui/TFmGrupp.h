@@ -45,6 +45,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void SetUpTexts(const QString& caption);
+    void AddKindButtons(const ValuationSettings& settings);
+    void SetUpGrid();
+    void AddStatusPanels(const QString& groupTablePath);
+    void ConnectSignals();
     void Refresh();
     void ShowFields();
     void Run(const std::function<void()>& command);

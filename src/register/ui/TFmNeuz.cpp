@@ -235,6 +235,12 @@ void TFmNeuz::Bind(EntryField field, QWidget* control, QWidget* label) {
 }
 
 void TFmNeuz::SetUpFields(const ValuationSettings& settings) {
+    BindFields();
+    SetUpChoices(settings);
+    SetUpPickLists();
+}
+
+void TFmNeuz::BindFields() {
     auto& u = *m_ui;
     Bind(EntryField::Group, u.cbGRUPPEN_NR, nullptr);
     Bind(EntryField::InventNr, u.edINVENT_NR, u.lbINVENT_NR);
@@ -258,7 +264,11 @@ void TFmNeuz::SetUpFields(const ValuationSettings& settings) {
     Bind(EntryField::OldBookValue, u.edBUCHW_ALT, u.lbBUCHW_ALT);
     Bind(EntryField::Residual, u.edREST_ABSCH, u.lbREST_ABSCH);
     Bind(EntryField::Accumulated, u.edAFA_KUM, u.lbAFA_KUM);
+}
 
+// The group and kind lists and the check boxes, each change going to the controller.
+void TFmNeuz::SetUpChoices(const ValuationSettings& settings) {
+    auto& u = *m_ui;
     for (const GroupInfo& g : m_controller.Groups())
         u.cbGRUPPEN_NR->addItem(g.number.trimmed() + QLatin1Char(' ') + g.name, g.number);
     u.cbGRUPPEN_NR->view()->setMinimumWidth(280);
@@ -281,6 +291,10 @@ void TFmNeuz::SetUpFields(const ValuationSettings& settings) {
     connect(u.ckbNotNull, &QCheckBox::clicked, this, [this](bool on) {
         Run([this, on] { m_controller.SetFieldValue(EntryField::KeepResidual, on); });
     });
+}
+
+void TFmNeuz::SetUpPickLists() {
+    auto& u = *m_ui;
     for (TDBBtnEdit* edit : {u.edFIRMA, u.edANSCHRIFT}) {
         const EntryField field = edit == u.edFIRMA ? EntryField::Supplier : EntryField::Address;
         connect(edit, &TDBBtnEdit::BtnClick, this, [this, field] { OnPickList(field); });

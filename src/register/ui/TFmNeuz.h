@@ -63,6 +63,9 @@ private:
     void SetUpActions();
     void SetUpJournal();
     void SetUpFields(const ValuationSettings& settings);
+    void BindFields();
+    void SetUpChoices(const ValuationSettings& settings);
+    void SetUpPickLists();
     void Bind(EntryField field, QWidget* control, QWidget* label);
     // Showing the controller's state (EntryPanel.cpp).
     void ShowState();

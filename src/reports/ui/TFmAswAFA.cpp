@@ -37,6 +37,18 @@ constexpr AswOption kBoxes[] = {AswOption::Single,    AswOption::WithDeck, AswOp
 TFmAswAFA::TFmAswAFA(AswContext context, int number, UserPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFmAswAFA>()), m_prompt(prompt) {
     m_ui->setupUi(this);
+    LayOut();
+    FillYears(context);
+    m_controller = std::make_unique<AswController>(std::move(context), m_ui->FrYEAR1->List());
+    ConnectSignals();
+
+    m_controller->Open(number);
+    ApplyState();
+    ApplyPdfMode();
+    FocusIfPossible(m_ui->BnPrev);
+}
+
+void TFmAswAFA::LayOut() {
     setObjectName(QStringLiteral("FmAswAFA"));
     setMinimumSize(ScaleToScreen(466), ScaleToScreen(496));
     m_ui->FrBTN5->setMinimumHeight(ScaleToScreen(83));
@@ -47,7 +59,9 @@ TFmAswAFA::TFmAswAFA(AswContext context, int number, UserPrompt& prompt, QWidget
     m_formPos = std::make_unique<TFormPosition>(this);
     m_formPos->Depot = TDepot::dpRegistry;
     m_formPos->RegFileName = QStringLiteral("Software\\OrvoDATA\\Tavo\\");
+}
 
+void TFmAswAFA::FillYears(const AswContext& context) {
     // The year selector of the client, kind 'F', on the main window's year.
     TFrYEAR* years = m_ui->FrYEAR1;
     years->SetArt(QLatin1Char('F'));
@@ -65,8 +79,10 @@ TFmAswAFA::TFmAswAFA(AswContext context, int number, UserPrompt& prompt, QWidget
             m_prompt.ShowError(e.Message());
         }
     }
-    m_controller = std::make_unique<AswController>(std::move(context), years->List());
+}
 
+void TFmAswAFA::ConnectSignals() {
+    TFrYEAR* years = m_ui->FrYEAR1;
     for (const auto& [id, radio] : Radios(*m_ui)) m_reports.addButton(radio, id);
     connect(&m_reports, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_applying) return;
@@ -94,11 +110,6 @@ TFmAswAFA::TFmAswAFA(AswContext context, int number, UserPrompt& prompt, QWidget
     connect(m_ui->BnCls, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TFmAswAFA::OpenSettings);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-
-    m_controller->Open(number);
-    ApplyState();
-    ApplyPdfMode();
-    FocusIfPossible(m_ui->BnPrev);
 }
 
 TFmAswAFA::~TFmAswAFA() = default;

@@ -48,6 +48,9 @@ protected:
     void done(int result) override;
 
 private:
+    void LayOut();
+    void FillYears(const AswContext& context);
+    void ConnectSignals();
     void ApplyState();
     void ApplyPdfMode();
     void OnYearChanged();
