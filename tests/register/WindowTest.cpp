@@ -149,6 +149,35 @@ TEST_F(WindowTest, AnAcquisitionTypedWithTheKeyboardIsPosted) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// F12 with the focus on a control that posting disables (OK, the check box) starts the next
+// entry; the journal does not take the focus that moves on.
+TEST_F(WindowTest, PostingFromTheOkButtonOrTheCheckBoxStartsTheNextEntry) {
+    MakeYear();
+    TFmNeuz window(Context(), settings, prompt);
+    ShowActive(window);
+    Ui::TFmNeuz& ui = window.Form();
+    int posted = 0;
+    for (QWidget* target : {static_cast<QWidget*>(ui.BnOk), static_cast<QWidget*>(ui.cbxFBiG)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        ui.edBEZEICHNUN->setFocus();
+        Type("Drehbank");
+        ui.edANSCH_WERT->setFocus();
+        Type("1000");
+        ui.edNUTZDAUER->setFocus();
+        Type("5");
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(target->isVisible() && target->isEnabled());
+        target->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        Key(Qt::Key_F12);
+        ASSERT_EQ(Dump(AssetPath()).size(), static_cast<size_t>(++posted));
+        EXPECT_EQ(QApplication::focusWidget(), ui.edINVENT_NR);
+        EXPECT_TRUE(ui.edBEZEICHNUN->isEnabled());
+        EXPECT_TRUE(ui.edBEZEICHNUN->text().isEmpty());
+    }
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('|').toStdString();
+}
+
 TEST_F(WindowTest, ADateBeyondTheYearIsRefusedAndReset) {
     MakeYear();
     TFmNeuz window(Context(), settings, prompt);

@@ -51,10 +51,12 @@ void TFmNeuz::OnOk() {
     if (!CommitInput()) return;
     if (!m_controller.Enabled(EntryCommand::Ok)) return;
     bool posted = false;
+    m_posting = true;
     Run([this, &posted] {
         m_controller.Post();
         posted = true;
     });
+    m_posting = false;
     if (!posted) return;
     if (m_controller.Mode() == EntryMode::Browse)
         FocusJournal(m_controller.JournalRow());
@@ -207,7 +209,7 @@ void TFmNeuz::OnPickList(EntryField field) {
 }
 
 bool TFmNeuz::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_ui->grdNeu && event->type() == QEvent::FocusIn &&
+    if (watched == m_ui->grdNeu && event->type() == QEvent::FocusIn && !m_posting &&
         m_controller.Mode() != EntryMode::Browse && m_controller.JournalVisible()) {
         const int row = m_ui->grdNeu->currentIndex().row();
         Run([this, row] { m_controller.EnterJournal(row); });

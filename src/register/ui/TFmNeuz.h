@@ -105,6 +105,9 @@ private:
     QLabel* m_warning = nullptr;
     QWidget* m_returnControl = nullptr;
     bool m_showing = false;
+    // While a posting updates the window: the focus that leaves a control the posting disables
+    // does not take the window into the journal.
+    bool m_posting = false;
 };
 
 }  // namespace tavo
