@@ -13,8 +13,9 @@ constexpr Qt::Alignment kR = Qt::AlignRight;
 // The detail's columns; then the year's depreciation and book value, and D2, B2 ... D5, B5.
 enum Col { cInv, cName, cDate, cValue, cLife, cYears };
 std::vector<ReportColumn> MainColumns() {
+    // The date column is as wide as its head "Anschaffung" in the heading font.
     std::vector<ReportColumn> c = {
-        {0, 10, kL}, {10, 44, kL}, {54, 15, kL}, {69, 19, kR}, {88, 11, kR}};
+        {0, 10, kL}, {10, 41, kL}, {51, 18, kL}, {69, 19, kR}, {88, 11, kR}};
     for (int k = 0; k < 10; ++k) c.push_back({99.0 + 18.0 * k, 18, kR});
     return c;
 }
