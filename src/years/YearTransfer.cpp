@@ -36,6 +36,24 @@ QString CdxOf(const QString& path) {
     return FromFsPath(xbase::SiblingWithExtension(ToFsPath(path), ".CDX"));
 }
 
+// The asset table of the year to carry forward, refused when its layout is an older one.
+std::unique_ptr<xbase::DbfTable> OpenSource(YearStore& store, const QString& path, int year) {
+    auto source = store.Open(path, {xbase::OpenMode::ReadOnly, false, nullptr});
+    if (!HasCurrentAssetLayout(*source))
+        throw UserError(QStringLiteral("Die Datei %1 hat nicht den aktuellen Aufbau.\r\n"
+                                       "Bitte vorher das Jahr %2 reorganisieren.")
+                            .arg(FileNameOf(path))
+                            .arg(year));
+    return source;
+}
+
+// A new table is a scratch table until it is synced and put in place.
+xbase::OpenOptions ScratchTable() {
+    xbase::OpenOptions options{xbase::OpenMode::Exclusive, false, nullptr};
+    options.scratch = true;
+    return options;
+}
+
 }  // namespace
 
 YearTransfer::YearTransfer(TransferRequest request, YearStore& store)
@@ -217,22 +235,13 @@ void YearTransfer::BuildGroupTable(bool toEuro) {
 
 bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prompt,
                                    Progress& progress) {
-    const QString sourcePath = m_request.client.AssetTablePath(OldYear());
-    auto source = m_store.Open(sourcePath, {xbase::OpenMode::ReadOnly, false, nullptr});
-    if (!HasCurrentAssetLayout(*source))
-        throw UserError(QStringLiteral("Die Datei %1 hat nicht den aktuellen Aufbau.\r\n"
-                                       "Bitte vorher das Jahr %2 reorganisieren.")
-                            .arg(FileNameOf(sourcePath))
-                            .arg(OldYear()));
+    auto source = OpenSource(m_store, m_request.client.AssetTablePath(OldYear()), OldYear());
     const AssetFields fields(*source);
 
     const QString targetPath = NewTablePath(m_request.client, NewYear(), kAssetTableLetter);
     m_store.CreateTable(targetPath, kAssetTableCreate, &source->Codec());
     {
-        // The new table is a scratch table until it is synced and put in place.
-        xbase::OpenOptions scratch{xbase::OpenMode::Exclusive, false, nullptr};
-        scratch.scratch = true;
-        auto target = m_store.Open(targetPath, scratch);
+        auto target = m_store.Open(targetPath, ScratchTable());
         const auto length = static_cast<size_t>(source->RecordLength());
         std::vector<char> block;
         block.reserve(m_blockRecords * length);
@@ -265,7 +274,7 @@ bool YearTransfer::BuildAssetTable(const CarryContext& context, YearPrompt& prom
         } catch (const CancelledScan&) {
             return false;
         } catch (const RunCancelledAtQuestion&) {
-            return false;
+            return false;  // Esc at the degressive question
         }
         flush();
     }
