@@ -300,6 +300,8 @@ void EntryController::DeleteCurrent() {
     if (!LoadJournalRecord()) return;
     m_entry->Delete();
     m_editRecno = 0;
+    // The panel no longer shows the deleted asset, but what it showed before.
+    m_record = NewEntryDefaults();
     const int row0 = m_journalRow;
     AfterTableChange(row0);
     if (!JournalVisible()) {

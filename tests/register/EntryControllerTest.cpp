@@ -416,6 +416,7 @@ TEST_F(EntryTest, CorrectionAndDeleteOnlyForAcquisitionsOfTheYear) {
     c->DeleteCurrent();
     EXPECT_EQ(Dump(AssetPath()).size(), 1);
     EXPECT_EQ(c->Totals().acquisitionValue, 100);
+    EXPECT_NE(c->Record().BEZEICHNUN, QStringLiteral("Bohrer"));  // the panel lets it go
 }
 
 TEST_F(EntryTest, DegressiveDisposalSettlesFromTheDegressiveAmountOfTheYear) {
