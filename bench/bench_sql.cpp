@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "AssetLayout.h"
+#include "RatioReporter.h"
 #include "xbase/DbfTable.h"
 #include "xbase/sql/Connection.h"
 
@@ -333,40 +333,13 @@ void BM_Sqlite_InsertSelectNotDisposed(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite_InsertSelectNotDisposed)->Unit(benchmark::kMillisecond);
 
-// Collects the times per iteration of every benchmark for the ratios at the end. The CPU time
-// ratio is the steadier one on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
-                                                 run.GetAdjustedCPUTime()};
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const std::string& a, const std::string& b) const {
-        const auto x = m_times.find(a);
-        const auto y = m_times.find(b);
-        if (x == m_times.end() || y == m_times.end() || y->second.first <= 0 ||
-            y->second.second <= 0)
-            return;
-        std::printf("%-42s %7.2f %7.2f   %s / %s\n", what, x->second.first / y->second.first,
-                    x->second.second / y->second.second, a.c_str(), b.c_str());
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    tavobench::RatioReporter reporter(42, true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nTime ratios (below 1: the DBF executor is faster)\n%-42s %7s %7s\n", "", "real",
-                "CPU");
+    reporter.PrintHeading("Time ratios (below 1: the DBF executor is faster)");
     reporter.PrintRatio("SUM(afa_betrag) WHERE merker <> 'A'", "BM_Dbf_SumNotDisposed",
                         "BM_Sqlite_SumNotDisposed");
     reporter.PrintRatio("SELECT * WHERE year of zug_datum = 2024", "BM_Dbf_SelectYear2024",

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "AssetLayout.h"
+#include "RatioReporter.h"
 #include "xbase/DbfTable.h"
 #include "xbase/EngineSettings.h"
 #include "xbase/sql/Connection.h"
@@ -132,40 +133,13 @@ void BM_Scan100000(benchmark::State& state) {
 }
 BENCHMARK(BM_Scan100000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Collects the times per iteration for the ratios at the end. The CPU time ratio is the
-// steadier one on a busy machine; syncing waits for the disk, which only real time shows.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
-                                                 run.GetAdjustedCPUTime()};
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const std::string& a, const std::string& b) const {
-        const auto x = m_times.find(a);
-        const auto y = m_times.find(b);
-        if (x == m_times.end() || y == m_times.end() || y->second.first <= 0 ||
-            y->second.second <= 0)
-            return;
-        std::printf("%-44s %7.2f %7.2f\n", what, x->second.first / y->second.first,
-                    x->second.second / y->second.second);
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    tavobench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nTime ratios to the baseline (budget 1.5 without sync)\n%-44s %7s %7s\n", "",
-                "real", "CPU");
+    reporter.PrintHeading("Time ratios to the baseline (budget 1.5 without sync)");
     reporter.PrintRatio("append with index, journal", "BM_AppendWithIndex/1",
                         "BM_AppendWithIndex/0");
     reporter.PrintRatio("append with index, journal synced", "BM_AppendWithIndex/2",

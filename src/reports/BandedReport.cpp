@@ -13,11 +13,11 @@ namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
-QFont MakeFont(const ReportFont& spec) {
+QFont MakeFont(const ReportFont& style) {
     QFont font(ReportFontFamily());
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setPointSizeF(style.size);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     // No ligatures: "ff" stays two letters in the PDF text that readers search and copy.
@@ -30,16 +30,16 @@ class FontCache {
 public:
     explicit FontCache(QPaintDevice* device) : m_device(device) {}
     struct Entry {
-        ReportFont spec;
+        ReportFont style;
         QFont font;
         QFontMetricsF metrics;
     };
-    const Entry& Get(const ReportFont& spec) {
+    const Entry& Get(const ReportFont& style) {
         for (const Entry& e : m_entries)
-            if (e.spec == spec) return e;
-        QFont font = MakeFont(spec);
+            if (e.style == style) return e;
+        QFont font = MakeFont(style);
         QFontMetricsF metrics = m_device ? QFontMetricsF(font, m_device) : QFontMetricsF(font);
-        m_entries.push_back({spec, font, metrics});
+        m_entries.push_back({style, font, metrics});
         return m_entries.back();
     }
 
